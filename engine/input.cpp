@@ -1,0 +1,10 @@
+#include "engine/input.h"
+
+namespace engine {
+
+void Input::begin_frame() {
+  touches_.clear();
+  back_released_ = false;
+}
+
+}  // namespace engine
