@@ -66,6 +66,8 @@ Engine::~Engine() {
   }
   routines_.clear();
   tweens_.clear();
+  events_.clear();
+  audio_.clear();
   objects_.clear();
   type_states_.clear();
   if (g_current == this) g_current = previous_current_;
@@ -493,6 +495,7 @@ void Engine::frame() {
   sample_clocks();
   input_.begin_frame();
   backend_->poll_events(*this);                 // 1
+  events_.process(*this);
   advance_loads();                              // 2
   run_starts();
   run_updates();                                // 3
@@ -500,6 +503,7 @@ void Engine::frame() {
   tweens_.advance(*this);                       // 5
   flush_destroys();                             // 6
   backend_->render(*this);                      // 7
+  audio_.update(*this);
   routines_.resume_end_of_frame();              // 8
   if (quit_requested_) quit_now();
 }

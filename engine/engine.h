@@ -21,10 +21,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/backend.h"
+#include "engine/event_system.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/routine_scheduler.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -119,6 +122,9 @@ class Engine {
   Backend& backend() { return *backend_; }
   RoutineScheduler& routines() { return routines_; }
   TweenSystem& tweens() { return tweens_; }
+  EventSystem& events() { return events_; }
+  Resources& resources() { return resources_; }
+  AudioSystem& audio() { return audio_; }
 
   // ----- the app -----
   void send_app_pause(bool paused);
@@ -171,6 +177,9 @@ class Engine {
   Input input_;
   RoutineScheduler routines_;
   TweenSystem tweens_;
+  EventSystem events_;
+  Resources resources_;
+  AudioSystem audio_;
 
   std::vector<std::unique_ptr<Object>> objects_;
   std::unordered_map<const Object*, size_t> object_index_;

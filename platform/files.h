@@ -1,0 +1,30 @@
+// The private data folder and whole-file access.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// $XDG_DATA_HOME/spiritwalk/ (or ~/.local/share/spiritwalk/) unless set.
+// Created on first use. Always ends without a slash.
+const std::string& data_dir();
+// --data-dir, or a test's temporary folder.
+void set_data_dir(const std::string& dir);
+// data_dir() + "/" + name.
+std::string data_path(const std::string& name);
+
+bool file_exists(const std::string& path);
+// The whole file as UTF-8 text, a byte-order mark dropped; nothing if it cannot be read.
+std::optional<std::string> read_text_file(const std::string& path);
+// The whole file as bytes; nothing if it cannot be read.
+std::optional<std::string> read_binary_file(const std::string& path);
+// Atomic replace: a temporary file in the same folder, written, flushed and
+// synced, then renamed over `path`. An interruption leaves the old or the new
+// file whole. Throws platform::Error naming the path on failure.
+void write_file_atomic(const std::string& path, const std::string& content);
+// Renames; throws platform::Error on failure.
+void move_file(const std::string& from, const std::string& to);
+bool remove_file(const std::string& path);
+
+}  // namespace platform
