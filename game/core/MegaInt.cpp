@@ -1,0 +1,383 @@
+#include "game/core/MegaInt.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/text_format.h"
+
+namespace RPG {
+namespace {
+
+constexpr int kMax = MegaInt::MEGA_INT_LENGTH;
+
+// Groups are int32 but may hold anything a save or an array gave them; sums
+// and differences are taken in 64 bits and stored back modulo 2^32 (C++20
+// defines that), so malformed input never means undefined behaviour.
+inline int32_t Narrow(int64_t v) { return static_cast<int32_t>(v); }
+
+[[noreturn]] void ThrowOverflow(const char* operation) {
+  throw MegaIntOverflow(std::string("MegaInt: ") + operation + " needs more than 57 groups");
+}
+
+// Drops zero top groups, keeping at least one group.
+inline void TrimTop(MegaInt& r) {
+  while (r.cur_step > 1 && r.nums[static_cast<size_t>(r.cur_step - 1)] == 0) --r.cur_step;
+}
+
+// "0.00" of a single-precision value: rounded to 7 significant digits first,
+// then to two decimals with halves away from zero.
+std::string FormatTwoDecimals(float v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(v));
+  // buf: [-]d.dddddde[+-]xx
+  const char* p = buf;
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  int64_t mantissa = *p++ - '0';
+  ++p;  // '.'
+  for (int i = 0; i < 6; ++i) mantissa = mantissa * 10 + (*p++ - '0');
+  ++p;  // 'e'
+  const int exponent = std::atoi(p);
+  // value = mantissa × 10^(exponent − 6); hundredths = mantissa × 10^(exponent − 4).
+  int64_t hundredths = 0;
+  const int shift = exponent - 4;
+  if (shift >= 0) {
+    hundredths = mantissa;
+    for (int i = 0; i < shift; ++i) hundredths *= 10;
+  } else if (shift > -8) {
+    int64_t div = 1;
+    for (int i = 0; i < -shift; ++i) div *= 10;
+    hundredths = mantissa / div + (mantissa % div >= div / 2 ? 1 : 0);
+  }
+  std::string out;
+  if (negative && hundredths != 0) out.push_back('-');
+  out += std::to_string(hundredths / 100);
+  out.push_back('.');
+  const int frac = static_cast<int>(hundredths % 100);
+  out.push_back(static_cast<char>('0' + frac / 10));
+  out.push_back(static_cast<char>('0' + frac % 10));
+  return out;
+}
+
+// One window product: single-precision product, rounded half to even.
+inline int64_t WindowProduct(int64_t window, float f) {
+  const float product = static_cast<float>(window) * f;
+  const float rounded = std::nearbyint(product);
+  // Beyond 64 bits the result needs far more groups than any amount of the game.
+  if (!(rounded < 9.0e18f && rounded > -9.0e18f)) ThrowOverflow("multiplication");
+  return static_cast<int64_t>(rounded);
+}
+
+}  // namespace
+
+void MegaInt::ThrowTooManyGroups(size_t count) {
+  throw MegaIntOverflow("MegaInt: " + std::to_string(count) + " groups given, at most 57 fit");
+}
+
+MegaInt::MegaInt(std::span<const int32_t> _nums) {
+  if (_nums.size() > static_cast<size_t>(kMax)) ThrowTooManyGroups(_nums.size());
+  std::memcpy(nums.data(), _nums.data(), _nums.size() * sizeof(int32_t));
+  cur_step = static_cast<int32_t>(_nums.size());
+}
+
+void MegaInt::Length(int32_t value) {
+  if (value < 0 || value > kMax) {
+    platform::log_warning("MegaInt: Length " + std::to_string(value) + " refused");
+    return;
+  }
+  // Dropped groups are cleared so that every group at Length or above stays 0.
+  for (int32_t i = value; i < cur_step; ++i) nums[static_cast<size_t>(i)] = 0;
+  cur_step = value;
+}
+
+void MegaInt::MakeZero() {
+  nums.fill(0);
+  cur_step = 1;
+}
+
+void MegaInt::MakeOne() {
+  nums.fill(0);
+  nums[0] = 1;
+  cur_step = 1;
+}
+
+void MegaInt::operatorSetNewValue(const MegaInt& newVal) {
+  if (&newVal == this) return;
+  *this = newVal;
+}
+
+// ----- addition -----
+
+MegaInt operator+(const MegaInt& a, const MegaInt& b) {
+  MegaInt r;
+  const int32_t len = a.cur_step > b.cur_step ? a.cur_step : b.cur_step;
+  int64_t carry = 0;
+  for (int32_t i = 0; i < len; ++i) {
+    int64_t s = int64_t{a.nums[static_cast<size_t>(i)]} + b.nums[static_cast<size_t>(i)] + carry;
+    carry = s >= 1000 ? 1 : 0;
+    s -= carry * 1000;
+    r.nums[static_cast<size_t>(i)] = Narrow(s);
+  }
+  if (carry != 0) {
+    if (len >= kMax) ThrowOverflow("addition");
+    r.nums[static_cast<size_t>(len)] = 1;
+    r.cur_step = len + 1;
+  } else {
+    r.cur_step = len;
+  }
+  return r;
+}
+
+void MegaInt::operatorPlusAssing(const MegaInt& add) { *this = *this + add; }
+
+// ----- subtraction -----
+
+// Groups are taken from the top down. A top group that comes out 0 (or
+// negative, which only a zero top group in an operand can cause) is dropped
+// and the next one down becomes the top; a negative group below the top
+// borrows from the first positive group above it. Zero top groups that
+// borrows leave are dropped at the end.
+void MegaInt::Subtract(const MegaInt& a, const MegaInt& b, MegaInt& out) {
+  if (!(a > b)) {
+    out = MegaInt();
+    return;
+  }
+  MegaInt r;
+  int32_t top = a.cur_step;  // current Length
+  for (int32_t i = a.cur_step - 1; i >= 0; --i) {
+    const size_t ui = static_cast<size_t>(i);
+    int64_t g = int64_t{a.nums[ui]} - b.nums[ui];
+    if (i == top - 1) {
+      if (g <= 0) {
+        // Dropped: the group stays 0 and the top moves down.
+        top = i;
+        continue;
+      }
+      r.nums[ui] = Narrow(g);
+      continue;
+    }
+    if (g < 0) {
+      for (int32_t k = i + 1; k < top; ++k) {
+        const size_t uk = static_cast<size_t>(k);
+        if (r.nums[uk] > 0) {
+          r.nums[uk] -= 1;
+          for (int32_t m = i + 1; m < k; ++m) r.nums[static_cast<size_t>(m)] = 999;
+          break;
+        }
+      }
+      g += 1000;
+    }
+    r.nums[ui] = Narrow(g);
+  }
+  int32_t len = top;
+  while (len > 0 && r.nums[static_cast<size_t>(len - 1)] == 0) --len;
+  r.cur_step = len;
+  out = r;
+}
+
+MegaInt operator-(const MegaInt& a, const MegaInt& b) {
+  MegaInt r;
+  MegaInt::Subtract(a, b, r);
+  return r;
+}
+
+void MegaInt::operatorMinusAssing(const MegaInt& valMinus) { Subtract(*this, valMinus, *this); }
+
+// ----- multiplication by a float -----
+
+// Window j is the two groups j and j−1 of the operand read as one number
+// below a million; its product writes result groups j−1 and j, the next window
+// overwriting group j. Only the last window's overflow becomes new top groups.
+void MegaInt::Multiply(const MegaInt& a, float f, MegaInt& out) {
+  const int32_t len = a.cur_step;
+  if (len <= 0) {
+    out = MegaInt();
+    return;
+  }
+  if (!std::isfinite(f) || f < 0.0f) {
+    platform::log_warning("MegaInt: factor " + std::to_string(f) + " is not a finite non-negative number; the product is 0");
+    out = MegaInt{0};
+    return;
+  }
+  MegaInt r;
+  int64_t p = WindowProduct(a.nums[0], f);
+  r.nums[0] = Narrow(p % 1000);
+  int64_t overflow = p / 1000;
+  for (int32_t j = 1; j < len; ++j) {
+    const int64_t window = int64_t{a.nums[static_cast<size_t>(j)]} * 1000 + a.nums[static_cast<size_t>(j - 1)];
+    p = WindowProduct(window, f);
+    r.nums[static_cast<size_t>(j - 1)] = Narrow(p % 1000);
+    r.nums[static_cast<size_t>(j)] = Narrow((p / 1000) % 1000);
+    overflow = p / 1000000;
+  }
+  r.cur_step = len;
+  if (overflow <= 0) {
+    TrimTop(r);
+  } else {
+    int32_t idx = len;
+    while (overflow > 0) {
+      if (idx >= kMax) ThrowOverflow("multiplication");
+      r.nums[static_cast<size_t>(idx++)] = Narrow(overflow % 1000);
+      overflow /= 1000;
+    }
+    r.cur_step = idx;
+  }
+  out = r;
+}
+
+MegaInt operator*(const MegaInt& a, float f) {
+  MegaInt r;
+  MegaInt::Multiply(a, f, r);
+  return r;
+}
+
+void MegaInt::operatorMultipleOnFloat(float b) { Multiply(*this, b, *this); }
+
+// ----- increment -----
+
+MegaInt& MegaInt::operator++() {
+  if (cur_step <= 0) {
+    cur_step = 1;
+    nums[0] = 1;
+    return *this;
+  }
+  // Work on a copy so that an overflow leaves the number unchanged.
+  MegaInt r = *this;
+  r.nums[0] = Narrow(int64_t{r.nums[0]} + 1);
+  for (int32_t i = 0; i < r.cur_step && r.nums[static_cast<size_t>(i)] >= 1000; ++i) {
+    if (i + 1 >= kMax) ThrowOverflow("increment");
+    r.nums[static_cast<size_t>(i)] -= 1000;
+    r.nums[static_cast<size_t>(i + 1)] = Narrow(int64_t{r.nums[static_cast<size_t>(i + 1)]} + 1);
+    if (i + 1 == r.cur_step) ++r.cur_step;
+  }
+  *this = r;
+  return *this;
+}
+
+MegaInt& MegaInt::operator++(int) { return ++*this; }
+
+// ----- comparisons -----
+
+bool operator>(const MegaInt& a, const MegaInt& b) {
+  if (a.cur_step != b.cur_step) return a.cur_step > b.cur_step;
+  for (int32_t i = a.cur_step - 1; i >= 0; --i) {
+    const size_t u = static_cast<size_t>(i);
+    if (a.nums[u] != b.nums[u]) return a.nums[u] > b.nums[u];
+  }
+  return false;
+}
+
+bool operator<(const MegaInt& a, const MegaInt& b) { return b > a; }
+
+bool operator<=(const MegaInt& a, const MegaInt& b) { return !(a > b); }
+
+// Unlike a > b, a longer a is not decided by length: its groups are read
+// against b's (0 above b's Length), so [5, 0] >= [7] is false.
+bool operator>=(const MegaInt& a, const MegaInt& b) {
+  if (a.cur_step < b.cur_step) return false;
+  for (int32_t i = a.cur_step - 1; i >= 0; --i) {
+    const size_t u = static_cast<size_t>(i);
+    if (a.nums[u] != b.nums[u]) return a.nums[u] > b.nums[u];
+  }
+  return true;
+}
+
+bool operator<=(const MegaInt& a, int) { return a.cur_step == 0 || (a.cur_step == 1 && a.nums[0] == 0); }
+
+bool MegaInt::Equal(const MegaInt& a, const MegaInt& b) {
+  if (a.cur_step < 2 && b.cur_step < 2) return a.nums[0] == b.nums[0];
+  if (a.cur_step != b.cur_step) return false;
+  return std::memcmp(a.nums.data(), b.nums.data(), static_cast<size_t>(a.cur_step) * sizeof(int32_t)) == 0;
+}
+
+// ----- random draw -----
+
+MegaInt MegaInt::Random(const MegaInt& a, const MegaInt& b) {
+  return Random(a, b, engine::Engine::current().random());
+}
+
+// For damage rolls between a minimum and a maximum. With one group each the
+// draw is uniform in [a, b). Otherwise the result starts as b, the number c of
+// top groups to vary is drawn between the lengths (at most 4), and those
+// groups are drawn one by one from the lowest up. The result lies near the
+// range, not always inside it.
+MegaInt MegaInt::Random(const MegaInt& a, const MegaInt& b, platform::Random& random) {
+  if (a.cur_step == 1 && b.cur_step == 1) return MegaInt{random.range_exclusive(a.nums[0], b.nums[0])};
+  if (a.cur_step == 0 && b.cur_step == 0) return MegaInt();
+  if (!(b >= a)) return MegaInt();
+
+  MegaInt r = b;
+  const int32_t step = b.cur_step < 4 ? b.cur_step : 4;
+  int32_t c = random.range_exclusive(a.cur_step, step + 1);
+  if (c > step || a.cur_step > step) c = step;
+  const int32_t len = b.cur_step - step + c;
+  const int32_t low = len - c;
+  r.Length(len);
+  if (c >= 1) {
+    const size_t u = static_cast<size_t>(low);
+    r.nums[u] = random.range_exclusive(a.nums[u], 999);
+  }
+  for (int32_t i = low + 1; i < len - 1; ++i) r.nums[static_cast<size_t>(i)] = random.range_exclusive(0, 999);
+  if (c >= 2) {
+    const size_t u = static_cast<size_t>(len - 1);
+    if (c == step) {
+      r.nums[u] = random.range_exclusive(a.nums[u], b.nums[u]);
+    } else if (c <= a.cur_step) {
+      r.nums[u] = random.range_exclusive(a.nums[u], 999);
+    } else {
+      r.nums[u] = random.range_exclusive(0, 999);
+    }
+  }
+  // A zero top group would make the draw compare above longer-looking values.
+  TrimTop(r);
+  return r;
+}
+
+// ----- text -----
+
+std::string MegaInt::ToSaveString() const {
+  if (cur_step == 0) return "0";
+  std::string out;
+  out.reserve(static_cast<size_t>(cur_step) * 4);
+  for (int32_t i = 0; i < cur_step; ++i) {
+    if (i > 0) out.push_back(',');
+    out += std::to_string(nums[static_cast<size_t>(i)]);
+  }
+  return out;
+}
+
+MegaInt MegaInt::Parse(std::string_view _str) {
+  size_t pieces = 1;
+  for (char ch : _str)
+    if (ch == ',') ++pieces;
+  if (pieces > static_cast<size_t>(kMax)) ThrowTooManyGroups(pieces);
+  MegaInt r;
+  size_t start = 0;
+  for (size_t i = 0; i < pieces; ++i) {
+    size_t end = _str.find(',', start);
+    if (end == std::string_view::npos) end = _str.size();
+    r.nums[i] = platform::parse_int(_str.substr(start, end - start));
+    start = end + 1;
+  }
+  r.cur_step = static_cast<int32_t>(pieces);
+  return r;
+}
+
+std::string MegaInt::ToString() const {
+  if (cur_step < 2) return std::to_string(nums[0]);
+  const size_t len = static_cast<size_t>(cur_step);
+  const int64_t c1 = (len >= 3 && nums[len - 3] >= 500) ? 1 : 0;
+  const int64_t m = nums[len - 2] + c1;
+  const int64_t c2 = m >= 500 ? 1 : 0;
+  const float v = static_cast<float>(nums[len - 1]) + static_cast<float>(m + c2) / 1000.0f;
+  return FormatTwoDecimals(v) + std::string(ch_table[len - 1]);
+}
+
+}  // namespace RPG
