@@ -1,7 +1,6 @@
 #include "game/core/MegaInt.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,44 +31,6 @@ inline int32_t Narrow(int64_t v) { return static_cast<int32_t>(v); }
 // Drops zero top groups, keeping at least one group.
 inline void TrimTop(MegaInt& r) {
   while (r.cur_step > 1 && r.nums[static_cast<size_t>(r.cur_step - 1)] == 0) --r.cur_step;
-}
-
-// "0.00" of a single-precision value: rounded to 7 significant digits first,
-// then to two decimals with halves away from zero.
-std::string FormatTwoDecimals(float v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(v));
-  // buf: [-]d.dddddde[+-]xx
-  const char* p = buf;
-  bool negative = false;
-  if (*p == '-') {
-    negative = true;
-    ++p;
-  }
-  int64_t mantissa = *p++ - '0';
-  ++p;  // '.'
-  for (int i = 0; i < 6; ++i) mantissa = mantissa * 10 + (*p++ - '0');
-  ++p;  // 'e'
-  const int exponent = std::atoi(p);
-  // value = mantissa × 10^(exponent − 6); hundredths = mantissa × 10^(exponent − 4).
-  int64_t hundredths = 0;
-  const int shift = exponent - 4;
-  if (shift >= 0) {
-    hundredths = mantissa;
-    for (int i = 0; i < shift; ++i) hundredths *= 10;
-  } else if (shift > -8) {
-    int64_t div = 1;
-    for (int i = 0; i < -shift; ++i) div *= 10;
-    hundredths = mantissa / div + (mantissa % div >= div / 2 ? 1 : 0);
-  }
-  std::string out;
-  if (negative && hundredths != 0) out.push_back('-');
-  out += std::to_string(hundredths / 100);
-  out.push_back('.');
-  const int frac = static_cast<int>(hundredths % 100);
-  out.push_back(static_cast<char>('0' + frac / 10));
-  out.push_back(static_cast<char>('0' + frac % 10));
-  return out;
 }
 
 // One window product: single-precision product, rounded half to even.
@@ -553,7 +514,8 @@ std::string MegaInt::ToString() const {
   const int64_t m = nums[len - 2] + c1;
   const int64_t c2 = m >= 500 ? 1 : 0;
   const float v = static_cast<float>(nums[len - 1]) + static_cast<float>(m + c2) / 1000.0f;
-  return FormatTwoDecimals(v) + std::string(ch_table[len - 1]);
+  // "0.00": 7 significant digits of the float, then two decimals, halves away from zero.
+  return platform::format_fixed(v, 2) + std::string(ch_table[len - 1]);
 }
 
 }  // namespace RPG
