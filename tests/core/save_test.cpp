@@ -368,6 +368,17 @@ TEST_F(SaveContainer, AnUnreadableFileIsKeptAsideAndTheGameStartsNew) {
   }
 }
 
+TEST_F(SaveContainer, MissingCipherSettingsStopTheLoadAndTouchNothing) {
+  WriteEncrypted("<save_data>\n" + SectionText("UserInfo", 2, true) + "</save_data>");
+  const std::string file = FileText(SavePath());
+  core_tests::InstallTestSettings("", "");
+  EXPECT_THROW(sls->Load(), platform::Error);
+  core_tests::InstallTestSettings();
+  EXPECT_EQ(FileText(SavePath()), file);
+  EXPECT_FALSE(sls->loaded);
+  EXPECT_EQ(TotalReceived(), 0);
+}
+
 TEST_F(SaveContainer, TwoUnreadableFilesInOneSecondKeepBoth) {
   WriteSave("first!");
   sls->Load();
