@@ -102,7 +102,7 @@ TEST_F(CoreTest, DestroyIsDeferredAndARefDiesWithItsTarget) {
   EXPECT_EQ(events, (std::vector<std::string>{"v:disable", "v:destroy"}));
   EXPECT_FALSE(ref);
   EXPECT_FALSE(oref);
-  EXPECT_THROW(ref->tag, engine::DeadReference);
+  EXPECT_THROW((void)ref->tag, engine::DeadReference);
 }
 
 TEST_F(CoreTest, ActivationRunsHooksAcrossTheSubtree) {
