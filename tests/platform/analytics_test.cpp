@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(Analytics, JsonLineKeepsParameterOrderAndIsValidForAnyBytes) {
 }
 
 TEST(Analytics, DefaultSinkAppendsOneLinePerEventInTheDataFolder) {
-  platform_tests::TempDir dir;
+  testing_support::TempDir dir;
   double now = 1798761600.0;
   platform::JsonLinesAnalytics sink({}, [&] { return now; });
   sink.record("start");

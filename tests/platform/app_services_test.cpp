@@ -7,7 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(AppServices, DeviceLanguageComesFromThePreferredLocale) {
 }
 
 TEST(AppServices, DeviceIdIsMadeOnceAndKeptInTheDataFolder) {
-  platform_tests::TempDir dir;
+  testing_support::TempDir dir;
   platform::SystemAppServices services;
   std::string id = services.device_id();
   EXPECT_TRUE(platform::is_uuid(id)) << id;
