@@ -228,7 +228,7 @@ void InputField::update() {
     text_.append(typed, at, pos - at);
     changed = true;
   }
-  if (in.key_pressed(Key::backspace) && !text_.empty()) {
+  for (int n = in.key_count(Key::backspace); n > 0 && !text_.empty(); --n) {
     size_t cut = text_.size() - 1;
     while (cut > 0 && (static_cast<uint8_t>(text_[cut]) & 0xC0) == 0x80) --cut;
     text_.erase(cut);
@@ -340,7 +340,7 @@ void ScrollRect::on_begin_drag(const PointerEvent& e) {
   if (!c || !groups_allow_interaction(object())) return;
   dragging_ = true;
   velocity_ = {};
-  drag_start_pointer_ = e.position;
+  drag_start_pointer_ = e.press_position;
   drag_start_content_ = last_drag_content_ = c->anchored_position();
 }
 
