@@ -44,6 +44,24 @@ void write_wav(const fs::path& path, double seconds, int rate = 22050) {
   o.write(silence.data(), bytes);
 }
 
+// Sets SDL_AUDIODRIVER for one test and puts the old value back.
+class DriverOverride {
+ public:
+  explicit DriverOverride(const char* driver) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) saved_ = old;
+    ::setenv("SDL_AUDIODRIVER", driver, 1);
+  }
+  ~DriverOverride() {
+    if (saved_.empty())
+      ::unsetenv("SDL_AUDIODRIVER");
+    else
+      ::setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+  }
+
+ private:
+  std::string saved_;
+};
+
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -184,8 +202,7 @@ class DeviceBackend : public engine::Backend {
 };
 
 TEST_F(AudioTest, DeviceModeOnTheDummyDriverPlaysAndStops) {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_AUDIODRIVER=dummy";
+  DriverOverride dummy("dummy");  // a device that plays to nowhere
   DeviceBackend backend;
   engine::EngineConfig config;
   config.backend = &backend;
@@ -201,9 +218,7 @@ TEST_F(AudioTest, DeviceModeOnTheDummyDriverPlaysAndStops) {
 }
 
 TEST_F(AudioTest, NoDeviceRunsSilentWithOneLogLine) {
-  const char* old = std::getenv("SDL_AUDIODRIVER");
-  std::string saved = old ? old : "";
-  ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  DriverOverride broken("no_such_driver");
   DeviceBackend backend;
   engine::EngineConfig config;
   config.backend = &backend;
@@ -219,10 +234,6 @@ TEST_F(AudioTest, NoDeviceRunsSilentWithOneLogLine) {
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->length(), 0.25f, 1e-3f);
   }
-  if (old)
-    ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else
-    ::unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
