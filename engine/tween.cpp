@@ -422,6 +422,25 @@ Tween TweenSystem::color_to(Object& key, std::function<Color()> get, std::functi
   return Tween(this, e->id);
 }
 
+Tween TweenSystem::color_to(Object& key, const MaterialPtr& material, Color to, float duration,
+                            std::string_view property) {
+  if (!material) {
+    platform::log_error("colour tween of " + describe(&key) + " refused: no material");
+    return {};
+  }
+  std::weak_ptr<Material> weak = material;
+  std::string name(property);
+  // Held weakly: a material let go while the tween runs is simply no longer written.
+  auto get = [weak, name] {
+    auto m = weak.lock();
+    return m ? m->get_color(name) : Color{};
+  };
+  auto set = [weak, name](Color c) {
+    if (auto m = weak.lock()) m->set_color(name, c);
+  };
+  return color_to(key, std::move(get), std::move(set), to, duration);
+}
+
 Tween TweenSystem::value_to(Object* owner, float from, float to, float duration, std::function<void(float)> setter) {
   if (!setter) {
     platform::log_error("value tween of " + describe(owner) + " refused: no setter");

@@ -34,6 +34,7 @@
 
 #include "engine/color.h"
 #include "engine/easing.h"
+#include "engine/material.h"
 #include "engine/ref.h"
 #include "engine/transform.h"
 
@@ -133,6 +134,10 @@ class TweenSystem {
   // (object, colour) like any colour tween.
   Tween color_to(Object& key, std::function<Color()> get, std::function<void(Color)> set, Color to,
                  float duration = kDefaultDuration);
+  // A material's colour property ("_Color", "_TintColor"), keyed by (key, colour).
+  // The tween ends quietly when the material is gone.
+  Tween color_to(Object& key, const MaterialPtr& material, Color to, float duration = kDefaultDuration,
+                 std::string_view property = Material::kColor);
   // From `from` to `to` through `setter`. `owner` (may be null) gates the
   // completion and ends the tween when it is hidden or destroyed.
   Tween value_to(Object* owner, float from, float to, float duration, std::function<void(float)> setter);
