@@ -25,8 +25,6 @@ void guarded(const char* hook, Component& c, F&& f) {
 
 }  // namespace
 
-void HeadlessBackend::poll_events(Engine&) {}
-
 Engine::Engine(EngineConfig config) : config_(config), serial_(g_next_serial++) {
   backend_ = config.backend;
   if (!backend_) {
