@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "engine/engine.h"
 #include "engine/sdl_backend.h"
+#include "platform/app_services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
     config.wall_clock = &manual_wall;
   }
   engine::Engine engine(config);
+  // The game's "quit" ends the loop like closing the window does.
+  platform::set_quit_handler([&engine] { engine.request_quit(); });
   scenes::register_all(engine);
   engine.load_scene("Main");
 
@@ -83,5 +86,6 @@ int main(int argc, char** argv) {
         next = now;
     }
   }
+  platform::set_quit_handler(nullptr);
   return 0;
 }

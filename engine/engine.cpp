@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/log.h"
+#include "platform/services.h"
 
 namespace engine {
 namespace {
@@ -494,6 +495,7 @@ void Engine::frame() {
   sample_clocks();
   input_.begin_frame();
   backend_->poll_events(*this);                 // 1
+  platform::poll_services(time_.realtime_since_startup);
   events_.process(*this);
   advance_loads();                              // 2
   run_starts();
