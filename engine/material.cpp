@@ -1,5 +1,6 @@
 #include "engine/material.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
@@ -89,6 +90,28 @@ void Material::set_texture_scale(std::string_view name, Vec2 scale) {
 Vec2 Material::get_texture_scale(std::string_view name) const {
   const TextureProperty* t = find(textures_, name);
   return t ? t->scale : Vec2{1.0f, 1.0f};
+}
+
+void Material::apply(DrawParams& p) const {
+  if (TexturePtr main = get_texture(kMainTex)) p.texture = std::move(main);
+  for (std::string_view name : {kColor, kTintColor}) {
+    if (const Color* c = find(colors_, name))
+      p.tint = {p.tint.r * c->r, p.tint.g * c->g, p.tint.b * c->b, p.tint.a * c->a};
+  }
+  if (const float* t = find(floats_, kDissolve)) p.tint.a *= std::clamp(1.0f - *t, 0.0f, 1.0f);
+  if (TexturePtr blend = get_texture(kBlendTex)) {
+    p.blend_texture = std::move(blend);
+    p.blend = std::clamp(get_float(kBlend), 0.0f, 1.0f);
+  }
+  if (const TextureProperty* main = find(textures_, kMainTex)) {
+    // The draw list's texture coordinates run with v down; the material's
+    // with v up. Then the offset repeats: only its fraction matters.
+    Vec2 scale = main->scale;
+    Vec2 offset{main->offset.x, 1.0f - scale.y - main->offset.y};
+    offset = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y)};
+    p.uv_scale = {p.uv_scale.x * scale.x, p.uv_scale.y * scale.y};
+    p.uv_offset = {p.uv_offset.x * scale.x + offset.x, p.uv_offset.y * scale.y + offset.y};
+  }
 }
 
 std::shared_ptr<Material> Material::instance() const {

@@ -1,10 +1,15 @@
 // Materials: small records of named properties that renderers hand to the
 // draw list. Floats ("_Blend", "_t"), colours ("_Color", "_TintColor") and
-// textures ("_MainTex", "_BlendTex") with an offset and a scale each; texture
-// coordinates repeat, so an offset past 1 wraps round (flip-book atlases rely
-// on it). The draw list honours "_Color" and "_TintColor" (multiplied), a
-// cross-fade from "_MainTex" to "_BlendTex" by "_Blend", and the offset and
-// scale of "_MainTex".
+// textures ("_MainTex", "_BlendTex", "_BumpMap", ...) with an offset and a
+// scale each. What drawing honours (apply):
+//   "_MainTex"               the texture, when set (else the renderer's own)
+//   "_Color", "_TintColor"   multiply the renderer's colour
+//   "_BlendTex", "_Blend"    a cross-fade towards the second texture
+//   "_t"                     a dissolve: alpha × (1 − _t)
+//   offset and scale of "_MainTex", as texture coordinates with v up (0 at
+//   the bottom of the picture) and repeating: an offset past 1 wraps round,
+//   which flip-book atlases rely on.
+// Other properties are kept for the code that reads them.
 //
 // A renderer holds its material through a MaterialSlot: shared with other
 // renderers until it asks for its own instance, a copy named
@@ -18,20 +23,22 @@
 #include <vector>
 
 #include "engine/color.h"
-#include "engine/input.h"
+#include "engine/math.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
 
 namespace engine {
 
-class Texture;
-using TexturePtr = std::shared_ptr<const Texture>;
+using TexturePtr = std::shared_ptr<Texture>;
 
-class Material : public ColorSource {
+class Material : public ColorSource, public MaterialSource {
  public:
   static constexpr std::string_view kColor = "_Color";
   static constexpr std::string_view kTintColor = "_TintColor";
   static constexpr std::string_view kMainTex = "_MainTex";
   static constexpr std::string_view kBlendTex = "_BlendTex";
   static constexpr std::string_view kBlend = "_Blend";
+  static constexpr std::string_view kDissolve = "_t";
 
   explicit Material(std::string name = "Material") : name_(std::move(name)) {}
   Material(const Material&) = default;
@@ -58,6 +65,9 @@ class Material : public ColorSource {
   // ColorSource: the main colour "_Color", for colour tweens and fades.
   Color get_color() const override { return get_color(kColor); }
   void set_color(Color color) override { set_color(kColor, color); }
+
+  // MaterialSource: what drawing with this material changes.
+  void apply(DrawParams& params) const override;
 
   // A copy of this material named "<name> (Instance)".
   std::shared_ptr<Material> instance() const;

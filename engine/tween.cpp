@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/rect_transform.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -91,25 +92,43 @@ void guarded(const char* what, const Object* object, F&& f) {
 // ----- what tweens read and write -----
 
 Vec3 read_position(Object& o, MoveSpace space) {
+  Transform& t = o.transform();
   switch (space) {
-    case MoveSpace::world:
-    case MoveSpace::local:
-    case MoveSpace::anchored: return o.transform().local_position;
+    case MoveSpace::world: return t.position();
+    case MoveSpace::local: return t.local_position;
+    case MoveSpace::anchored:
+      // Without a rect transform the anchored position is the local one.
+      if (RectTransform* r = t.rect_transform()) return r->anchored_position_3d();
+      return t.local_position;
   }
   return {};
 }
 
 void write_position(Object& o, MoveSpace space, Vec3 p) {
+  Transform& t = o.transform();
   switch (space) {
-    case MoveSpace::world:
-    case MoveSpace::local:
-    case MoveSpace::anchored: o.transform().local_position = p; break;
+    case MoveSpace::world: t.set_position(p); break;
+    case MoveSpace::local: t.local_position = p; break;
+    case MoveSpace::anchored:
+      if (RectTransform* r = t.rect_transform())
+        r->set_anchored_position_3d(p);
+      else
+        t.local_position = p;
+      break;
   }
 }
 
-Vec3 read_euler(Object&) { return {}; }
-void write_euler(Object&, Vec3) {}
-void face_direction(Object&, Vec3) {}
+Vec3 read_euler(Object& o) { return o.transform().local_euler_angles(); }
+void write_euler(Object& o, Vec3 degrees) { o.transform().set_local_euler_angles(degrees); }
+
+// Turns the object's forward (+z) along `dir`, given in the space of the path.
+void face_direction(Object& o, MoveSpace space, Vec3 dir) {
+  Quat q = Quat::look_rotation(dir);
+  if (space == MoveSpace::world)
+    o.transform().set_rotation(q);
+  else
+    o.transform().local_rotation = q;
+}
 
 }  // namespace
 
@@ -544,7 +563,7 @@ void TweenSystem::apply(Entry& e, float k, bool reversed, bool at_end) {
         Vec3 a = e.path[i], b = e.path[i + 1];
         Vec3 dir{b.x - a.x, b.y - a.y, b.z - a.z};
         if (reversed) dir = Vec3{-dir.x, -dir.y, -dir.z};
-        if (dir.x != 0.0f || dir.y != 0.0f || dir.z != 0.0f) face_direction(*o, dir);
+        if (dir.x != 0.0f || dir.y != 0.0f || dir.z != 0.0f) face_direction(*o, e.space, dir);
       }
       break;
     }

@@ -193,11 +193,9 @@ TEST_F(AudioTest, MixerGroupsScaleTheirVoices) {
   EXPECT_NEAR(audio().output_level(sound), 0.3f, 1e-6f);
 }
 
-// A windowed backend with no window: the audio system then wants a device.
-class DeviceBackend : public engine::Backend {
+// A backend that says it is not headless: the audio system then wants a device.
+class DeviceBackend : public engine::HeadlessBackend {
  public:
-  void poll_events(engine::Engine&) override {}
-  void render(engine::Engine&) override {}
   bool headless() const override { return false; }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/rect_transform.h"
 #include "platform/log.h"
 #include "tests/support/test_engine.h"
 
@@ -110,15 +111,15 @@ TEST_F(TweenTest, CountedPingPongEndsWhereItBeganAndCompletes) {
   EXPECT_EQ(o->transform().local_position.x, 1.0f);
 }
 
-TEST_F(TweenTest, NewMoveReplacesOldFromCurrentValueWhileOtherKindsGoOn) {
+TEST_F(TweenTest, NewMoveReplacesOldFromCurrentValueWhileTheTurnGoesOn) {
   engine::Object* card = make("card");
   Swatch* glow = card->add_component<Swatch>();
-  int old_done = 0, new_done = 0, scale_done = 0, colour_done = 0;
+  int old_done = 0, new_done = 0, turn_done = 0, colour_done = 0;
   std::vector<TweenCut> old_cuts;
   tweens().move_local_to(*card, {0, 30, 0}, 1.0f).on_complete([&] { ++old_done; }).on_cut([&](TweenCut c) {
     old_cuts.push_back(c);
   });
-  tweens().scale_to(*card, {2, 2, 2}, 1.0f).on_complete([&] { ++scale_done; });
+  tweens().rotate_to(*card, {0, 0, 90}, 1.0f).on_complete([&] { ++turn_done; });
   tweens().color_to(*glow, {1, 1, 1, 1}, 1.0f).on_complete([&] { ++colour_done; });
   te_.run_for(0.5);
   float mid = card->transform().local_position.y;
@@ -134,11 +135,117 @@ TEST_F(TweenTest, NewMoveReplacesOldFromCurrentValueWhileOtherKindsGoOn) {
   te_.run_for(1.0);
   EXPECT_EQ(old_done, 0);
   EXPECT_EQ(new_done, 1);
-  EXPECT_EQ(scale_done, 1);
+  EXPECT_EQ(turn_done, 1);
   EXPECT_EQ(colour_done, 1);
   EXPECT_EQ(card->transform().local_position.y, 0.0f);
-  EXPECT_EQ(card->transform().local_scale.x, 2.0f);
+  EXPECT_NEAR(card->transform().local_euler_angles().z, 90.0f, 1e-3f);
   EXPECT_EQ(old_cuts.size(), 1u);
+}
+
+TEST_F(TweenTest, RotateToTakesTheShortestWayPerAxis) {
+  struct Case {
+    Vec3 from, to, halfway;
+  };
+  const Case cases[] = {
+      {{0, 0, 350}, {0, 0, 10}, {0, 0, 0}},
+      {{0, 0, 10}, {0, 0, 350}, {0, 0, 0}},
+      {{0, 0, 0}, {0, 0, 270}, {0, 0, 315}},
+      {{0, 90, 0}, {0, 180, 0}, {0, 135, 0}},
+      {{0, 20, 0}, {0, -20, 0}, {0, 0, 0}},
+  };
+  te_.set_dt(0.25);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.y << "," << c.from.z << " -> " << c.to.y << "," << c.to.z);
+    engine::Object* o = make("o");
+    o->transform().set_local_euler_angles(c.from);
+    tweens().rotate_to(*o, c.to, 1.0f);
+    te_.step(2);
+    Vec3 e = o->transform().local_euler_angles();
+    EXPECT_NEAR(engine::delta_angle(e.y, c.halfway.y), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::delta_angle(e.z, c.halfway.z), 0.0f, 1e-3f);
+    te_.step(2);
+    e = o->transform().local_euler_angles();
+    EXPECT_NEAR(engine::delta_angle(e.y, c.to.y), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::delta_angle(e.z, c.to.z), 0.0f, 1e-3f);
+  }
+}
+
+TEST_F(TweenTest, RotateByTurnsWholeTurnsAndRotateFromComesBack) {
+  te_.set_dt(0.25);
+  engine::Object* spinner = make("spinner");
+  spinner->transform().set_local_euler_angles({0, 0, 30});
+  tweens().rotate_by(*spinner, {0, 0, 360}, 1.0f).loop(LoopMode::restart);
+  engine::Object* card = make("card");
+  tweens().rotate_from(*card, {0, 0, 40}, 1.0f);
+  EXPECT_NEAR(card->transform().local_euler_angles().z, 40.0f, 1e-3f);  // at once
+  const float expected[] = {120, 210, 300, 30, 120};
+  for (float z : expected) {
+    te_.step();
+    EXPECT_NEAR(engine::delta_angle(spinner->transform().local_euler_angles().z, z), 0.0f, 1e-3f);
+  }
+  EXPECT_NEAR(engine::delta_angle(card->transform().local_euler_angles().z, 0.0f), 0.0f, 1e-3f);
+  EXPECT_TRUE(tweens().is_tweening(*spinner, engine::TweenKind::rotate));
+}
+
+TEST_F(TweenTest, PathOfThreePointsAtConstantSpeedFacingItsWay) {
+  te_.set_dt(0.25);
+  engine::Object* wisp = make("wisp");
+  engine::Object* plain = make("plain");
+  // 3 units along x, then 4 along z: 7 units in 7 s, one unit a second.
+  const std::vector<Vec3> path{{0, 0, 0}, {3, 0, 0}, {3, 0, 4}};
+  int done = 0;
+  tweens().move_path(*wisp, path, 7.0f).orient_to_path().on_complete([&] { ++done; });
+  plain->transform().set_local_euler_angles({0, 0, 45});
+  plain->transform().local_position = {-1, 0, 0};  // not on the path: the walk starts here
+  tweens().move_path(*plain, path, 8.0f);
+  struct Row {
+    double at;
+    Vec3 position, forward;
+  };
+  const Row rows[] = {{1.5, {1.5f, 0, 0}, {1, 0, 0}},
+                      {3.0, {3, 0, 0}, {0, 0, 1}},  // at the corner it faces its next leg
+                      {5.0, {3, 0, 2}, {0, 0, 1}},
+                      {7.0, {3, 0, 4}, {0, 0, 1}}};
+  double now = 0.0;
+  for (const Row& r : rows) {
+    while (now + 1e-9 < r.at) {
+      te_.step();
+      now += 0.25;
+    }
+    SCOPED_TRACE(r.at);
+    Vec3 p = wisp->transform().position();
+    EXPECT_NEAR(p.x, r.position.x, 1e-4f);
+    EXPECT_NEAR(p.z, r.position.z, 1e-4f);
+    Vec3 f = wisp->transform().forward();
+    EXPECT_NEAR(f.x, r.forward.x, 1e-4f);
+    EXPECT_NEAR(f.z, r.forward.z, 1e-4f);
+    // One unit a second from (-1, 0, 0) through the same points.
+    EXPECT_NEAR(plain->transform().position().x, std::min(-1.0f + static_cast<float>(r.at), 3.0f), 1e-4f);
+  }
+  EXPECT_EQ(done, 1);
+  EXPECT_NEAR(plain->transform().local_euler_angles().z, 45.0f, 1e-3f);  // not turned
+}
+
+TEST_F(TweenTest, WorldLocalAndAnchoredMoves) {
+  engine::Object* parent = make("parent");
+  parent->transform().local_position = {10, 0, 0};
+  parent->transform().local_scale = {2, 2, 2};
+  engine::Object* child = e().create_object("child", parent);
+  tweens().move_to(*child, {12, 4, 0}, 0.2f);  // world by default
+  te_.run_for(0.2);
+  EXPECT_NEAR(child->transform().local_position.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(child->transform().local_position.y, 2.0f, 1e-5f);
+
+  engine::Object* panel = make("panel");
+  engine::rect_of(*panel).set_size_delta({200, 200});
+  engine::Object* item = e().create_object("item", panel);
+  engine::RectTransform& r = engine::rect_of(*item);
+  r.set_anchors({0, 0}, {0, 0});  // the panel's lower-left corner
+  r.set_anchored_position({0, 0});
+  tweens().move_to(*item, {50, 60, 5}, 0.2f, engine::MoveSpace::anchored);
+  te_.run_for(0.2);
+  EXPECT_EQ(r.anchored_position_3d(), (Vec3{50, 60, 5}));
+  EXPECT_NEAR(item->transform().local_position.x, -50.0f, 1e-4f);
 }
 
 TEST_F(TweenTest, ColourOnlyStopLeavesTheMoveRunning) {
