@@ -5,6 +5,8 @@
 #include <numbers>
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/engine.h"
 #include "platform/log.h"
 
@@ -241,6 +243,53 @@ void ParticleSystem::update() {
   if (state_ == State::paused || (state_ == State::stopped && particles_.empty())) return;
   const Time& t = engine().time();
   advance(settings_.use_unscaled_time ? t.unscaled_delta_time : t.delta_time);
+}
+
+const std::shared_ptr<Texture>& ParticleSystem::default_texture() {
+  static const std::shared_ptr<Texture> disc = [] {
+    constexpr int kSize = 32;
+    std::shared_ptr<Texture> t = Texture::create(kSize, kSize, "particle");
+    if (!t || !t->surface()) return t;
+    SDL_Surface* s = t->surface();
+    for (int y = 0; y < kSize; ++y) {
+      auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+      for (int x = 0; x < kSize; ++x) {
+        float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
+        float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
+        float falloff = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        uint8_t* px = row + x * 4;
+        px[0] = px[1] = px[2] = 255;
+        px[3] = static_cast<uint8_t>(std::lrintf(falloff * falloff * 255.0f));
+      }
+    }
+    t->mark_changed();
+    return t;
+  }();
+  return disc;
+}
+
+void ParticleSystem::emit(DrawListBuilder& out) {
+  if (particles_.empty()) return;
+  DrawParams params;
+  params.texture = texture ? texture : default_texture();
+  params.blend_mode = blend_mode;
+  if (const MaterialPtr& m = material.shared_material()) m->apply(params);
+  // Particles live in the system's space; their squares face the camera in world space.
+  const Mat4 m = out.matrix();
+  const float scale = Vec3{m.m[0], m.m[1], m.m[2]}.length();
+  const Vec3 right = out.view().rotation * Vec3::right();
+  const Vec3 up = out.view().rotation * Vec3::up();
+  out.set_matrix(Mat4::identity());
+  static const Vec2 uvs[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+  for (const Particle& p : particles_) {
+    const Vec3 c = m.transform_point_affine(p.position);
+    const float h = p.size * scale * 0.5f;
+    const Vec3 r = right * h, u = up * h;
+    const Vec3 corners[4] = {c - r - u, c - r + u, c + r + u, c + r - u};
+    const Color colors[4] = {p.color, p.color, p.color, p.color};
+    out.quad(params, corners, uvs, colors);
+  }
+  out.set_matrix(m);
 }
 
 }  // namespace engine

@@ -11,13 +11,19 @@
 // States: stopped -> play() -> playing -> stop() -> stopped (live particles
 // still run out) ; simulate() and pause() leave it paused; play() on a paused
 // system goes on from where it stands, on a stopped one starts a new cycle.
+//
+// Drawing: each particle is a square facing the camera, `size` world units
+// wide (times the object's scale), in its colour, with `texture` (a soft disc
+// when none is given) and the renderer's material. Systems sort among world
+// renderers by sorting_order.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/color.h"
-#include "engine/object.h"
+#include "engine/material.h"
+#include "engine/renderer.h"
 #include "platform/random.h"
 
 namespace engine {
@@ -86,7 +92,7 @@ struct Particle {
 
 enum class ParticleStop : uint8_t { stop_emitting, stop_emitting_and_clear };
 
-class ParticleSystem : public Behaviour {
+class ParticleSystem : public Renderer {
  public:
   // simulate() advances in steps no longer than the game's frame, so it gives
   // the same particles as playing frame by frame at 30 frames a second.
@@ -99,7 +105,9 @@ class ParticleSystem : public Behaviour {
   void set_start_color(MinMaxColor color);
   void set_emission_enabled(bool enabled) { settings_.emission_enabled = enabled; }
 
-  int sorting_order = 0;
+  std::shared_ptr<Texture> texture;
+  BlendMode blend_mode = BlendMode::alpha;
+  MaterialSlot material;
 
   void play(bool with_children = true);
   void pause(bool with_children = true);
@@ -123,6 +131,10 @@ class ParticleSystem : public Behaviour {
   void on_enable() override;
   void on_disable() override;
   void update() override;
+  void emit(DrawListBuilder& out) override;
+
+  // The soft disc drawn when no texture is given.
+  static const std::shared_ptr<Texture>& default_texture();
 
  private:
   enum class State : uint8_t { stopped, playing, paused };

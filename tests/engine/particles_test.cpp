@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
 #include "platform/log.h"
@@ -246,6 +248,45 @@ TEST_F(ParticlesTest, NaNParametersAreRefusedWithALogLine) {
   platform::LogCapture log;
   ps->simulate(nan);
   EXPECT_TRUE(log.contains("NaN"));
+}
+
+TEST_F(ParticlesTest, EachParticleDrawsACameraFacingSquareInSortingOrder) {
+  engine::Object* cam = te_->create_object("camera");
+  cam->transform().local_position = {0, 0, -10};
+  auto* camera = cam->add_component<engine::Camera>();
+  ParticleSettings s;
+  s.play_on_enable = false;
+  s.rate_over_time = 0.0f;
+  s.start_speed = MinMax::constant(0.0f);
+  s.start_size = MinMax::constant(2.0f);
+  s.start_color = engine::MinMaxColor::constant({0, 1, 0, 1});
+  ParticleSystem* front = make(s);
+  ParticleSystem* back = make(s);
+  front->sorting_order = 5;
+  back->sorting_order = 1;
+  front->object().transform().local_scale = {0.5f, 0.5f, 0.5f};
+  front->emit(3);
+  back->emit(2);
+  te_.step();
+  const engine::DrawList& list = te_->backend().draw_list();
+  auto front_items = list.items_of(&front->object());
+  auto back_items = list.items_of(&back->object());
+  ASSERT_EQ(front_items.size(), 1u);
+  ASSERT_EQ(back_items.size(), 1u);
+  EXPECT_EQ(front_items[0]->index_count, 3u * 6u);
+  EXPECT_EQ(back_items[0]->index_count, 2u * 6u);
+  EXPECT_GT(front_items[0]->first_index, back_items[0]->first_index);  // the higher order draws later
+  EXPECT_EQ(list.commands[front_items[0]->command].texture, ParticleSystem::default_texture());
+  // 2 units times the object's scale of 0.5: one unit across on screen.
+  float ppu = camera->view().pixels_per_unit_at(10.0f);
+  float xmin = 1e9f, xmax = -1e9f;
+  for (uint32_t i = 0; i < 6; ++i) {
+    const engine::Vertex& v = list.vertex_at(front_items[0]->first_index + i);
+    xmin = std::min(xmin, v.position.x);
+    xmax = std::max(xmax, v.position.x);
+    EXPECT_EQ(v.color, (engine::Rgba8{0, 255, 0, 255}));
+  }
+  EXPECT_NEAR(xmax - xmin, ppu, 0.01f);
 }
 
 }  // namespace
