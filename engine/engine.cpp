@@ -48,6 +48,7 @@ Engine::Engine(EngineConfig config) : config_(config), serial_(g_next_serial++) 
     random_ = owned_random_.get();
   }
   clock_start_ = last_real_ = real_clock_->now();
+  audio_.attach(*this);
 
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", 0));
   keep_alive_scene_ = scenes_.back().get();
