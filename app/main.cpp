@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/sdl_backend.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scenes/scenes.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     std::fputs(app::usage(), stdout);
     return 0;
   }
+
+  if (!options->data_dir.empty()) platform::set_data_dir(options->data_dir);
 
   platform::Random random(options->seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
