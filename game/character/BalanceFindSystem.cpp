@@ -39,6 +39,16 @@ float BalanceFindSystem::LegacyEnemyHPFactor(int i) {
   return 1.3f;
 }
 
+int BalanceFindSystem::HitsToKill(const MegaInt& _dmg, const MegaInt& _hp) {
+  if (_dmg * 1.0f >= _hp) return 1;
+  const float p = RPGSystem::GetMegaIntPercent(_dmg * 1.0f * 2.0f, _hp);
+  // A ratio that underflows to 0 (the damage two or more groups short) is the cap.
+  if (!(p > 0.0f)) return 1500;
+  const float q = 1.0f / p;
+  if (q >= 1500.0f) return 1500;
+  return static_cast<int>(std::nearbyint(q));
+}
+
 // ----- simulation steps -----
 
 MegaInt BalanceFindSystem::GetEnemyHP(int _cur_lvl) {
@@ -107,16 +117,7 @@ void BalanceFindSystem::GenerateDifficultyGraphic() {
     lvl = level;
     const MegaInt c = GetEnemyHP(level) * 1.1f;
 
-    int hits = 1;
-    if (!(max_dmg * 1.0f >= c)) {
-      const float p = RPGSystem::GetMegaIntPercent(max_dmg * 1.0f * 2.0f, c);
-      hits = 1500;
-      if (p > 0.0f) {
-        const float q = 1.0f / p;
-        if (q < 1500.0f) hits = static_cast<int>(std::nearbyint(q));
-      }
-    }
-    difficulty.push_back(hits);
+    difficulty.push_back(HitsToKill(max_dmg, c));
 
     UpSpiritLevel(c * 10.0f);
     user.dust.operatorPlusAssing(c * ((static_cast<float>(level) * 0.05f + 0.2f) * 10.0f * 1.4f));

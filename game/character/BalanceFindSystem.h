@@ -50,6 +50,10 @@ class BalanceFindSystem : public engine::Behaviour {
   std::vector<int> difficulty;
   std::vector<int> difficulty_up_param;
 
+  // Hits a simulated damage of `_dmg` needs on `_hp`: 1 when one blow covers
+  // it, else about one over the ratio of twice the damage, at most 1500.
+  static int HitsToKill(const RPG::MegaInt& _dmg, const RPG::MegaInt& _hp);
+
   // The older enemy hit-point factor from level i − 1 to i.
   static float LegacyEnemyHPFactor(int i);
 

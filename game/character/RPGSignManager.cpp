@@ -97,7 +97,7 @@ std::string RPGSignManager::GetCharacteristicString(const std::string& _name, fl
   const int id = GetId(_name);
   const float p = _val * 100.0f;
   const UserInfo& user = CharacterContext::Current().User();
-  const std::string percent2 = platform::format_fixed(static_cast<double>(p), 2);
+  const std::string percent2 = platform::format_fixed(p, 2);
   switch (id) {
     case 3:
     case 6:
@@ -117,7 +117,7 @@ std::string RPGSignManager::GetCharacteristicString(const std::string& _name, fl
     case 9:
     case 10: return Scaled(user.min_dmg, _val).ToString() + " (" + percent2 + "%)";
     case 16: return Scaled(user.min_dmg, _val).ToString() + " - " + Scaled(user.max_dmg, _val).ToString();
-    case 17: return platform::format_fixed(static_cast<double>(p), 0);
+    case 17: return platform::format_fixed(p, 0);
     case 45: return (MegaInt::One + Scaled(user.min_dmg, _val)).ToString() + " за удар";
     case 0:
     case 1:

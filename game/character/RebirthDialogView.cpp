@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Percent(float value) { return platform::format_fixed(static_cast<double>(value * 100.0f), 0) + "%"; }
+std::string Percent(float value) { return platform::format_fixed(value * 100.0f, 0) + "%"; }
 
 }  // namespace
 
