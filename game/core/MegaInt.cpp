@@ -1,8 +1,13 @@
 #include "game/core/MegaInt.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/engine.h"
 #include "platform/log.h"
@@ -28,44 +33,6 @@ inline void TrimTop(MegaInt& r) {
   while (r.cur_step > 1 && r.nums[static_cast<size_t>(r.cur_step - 1)] == 0) --r.cur_step;
 }
 
-// "0.00" of a single-precision value: rounded to 7 significant digits first,
-// then to two decimals with halves away from zero.
-std::string FormatTwoDecimals(float v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(v));
-  // buf: [-]d.dddddde[+-]xx
-  const char* p = buf;
-  bool negative = false;
-  if (*p == '-') {
-    negative = true;
-    ++p;
-  }
-  int64_t mantissa = *p++ - '0';
-  ++p;  // '.'
-  for (int i = 0; i < 6; ++i) mantissa = mantissa * 10 + (*p++ - '0');
-  ++p;  // 'e'
-  const int exponent = std::atoi(p);
-  // value = mantissa × 10^(exponent − 6); hundredths = mantissa × 10^(exponent − 4).
-  int64_t hundredths = 0;
-  const int shift = exponent - 4;
-  if (shift >= 0) {
-    hundredths = mantissa;
-    for (int i = 0; i < shift; ++i) hundredths *= 10;
-  } else if (shift > -8) {
-    int64_t div = 1;
-    for (int i = 0; i < -shift; ++i) div *= 10;
-    hundredths = mantissa / div + (mantissa % div >= div / 2 ? 1 : 0);
-  }
-  std::string out;
-  if (negative && hundredths != 0) out.push_back('-');
-  out += std::to_string(hundredths / 100);
-  out.push_back('.');
-  const int frac = static_cast<int>(hundredths % 100);
-  out.push_back(static_cast<char>('0' + frac / 10));
-  out.push_back(static_cast<char>('0' + frac % 10));
-  return out;
-}
-
 // One window product: single-precision product, rounded half to even.
 inline int64_t WindowProduct(int64_t window, float f) {
   const float product = static_cast<float>(window) * f;
@@ -81,9 +48,9 @@ void MegaInt::ThrowTooManyGroups(size_t count) {
   throw MegaIntOverflow("MegaInt: " + std::to_string(count) + " groups given, at most 57 fit");
 }
 
-MegaInt::MegaInt(std::span<const int32_t> _nums) {
+MegaInt::MegaInt(std::span<const int32_t> _nums) : nums{}, cur_step(0) {
   if (_nums.size() > static_cast<size_t>(kMax)) ThrowTooManyGroups(_nums.size());
-  std::memcpy(nums.data(), _nums.data(), _nums.size() * sizeof(int32_t));
+  if (!_nums.empty()) std::memcpy(nums.data(), _nums.data(), _nums.size() * sizeof(int32_t));
   cur_step = static_cast<int32_t>(_nums.size());
 }
 
@@ -115,19 +82,159 @@ void MegaInt::operatorSetNewValue(const MegaInt& newVal) {
 
 // ----- addition -----
 
-MegaInt operator+(const MegaInt& a, const MegaInt& b) {
-  MegaInt r;
-  const int32_t len = a.cur_step > b.cur_step ? a.cur_step : b.cur_step;
-  int64_t carry = 0;
-  for (int32_t i = 0; i < len; ++i) {
-    int64_t s = int64_t{a.nums[static_cast<size_t>(i)]} + b.nums[static_cast<size_t>(i)] + carry;
-    carry = s >= 1000 ? 1 : 0;
-    s -= carry * 1000;
-    r.nums[static_cast<size_t>(i)] = Narrow(s);
+// Addition is on the hottest paths (every kill, tap and regeneration tick), so
+// the carries are found all at once instead of group by group: with the group
+// sums s, a group makes a carry when s > 999 and passes one on when s == 999;
+// as bit masks over the groups, the binary sum (make | pass) + make carries
+// exactly through them, and ((make | pass) + make) ^ pass has bit i set when
+// group i receives a carry. The result is the group-by-group rule's (a sum of
+// 1000 or more loses 1000 and carries 1).
+//
+// Each kernel writes all 57 groups of `r`: groups 0 .. used − 1 from the
+// operands, 0 above (both operands hold 0 there). It returns the carry-in mask.
+namespace {
+
+inline void MakeMasks(int32_t s, int i, uint64_t& make, uint64_t& pass) {
+  make |= uint64_t(s > 999) << i;
+  pass |= uint64_t(s == 999) << i;
+}
+
+inline int32_t Settle(int32_t s, uint64_t carry_in, int i) {
+  const int32_t t = Narrow(int64_t{s} + int64_t((carry_in >> i) & 1));
+  return t > 999 ? t - 1000 : t;
+}
+
+#if defined(__SSE2__)
+// 4 groups a vector: 14 vectors, and group 56 on its own.
+uint64_t AddSse2(const MegaInt& a, const MegaInt& b, MegaInt& r, int32_t used) {
+  constexpr int kVectors = kMax / 4;
+  const int vectors = used > kVectors * 4 ? kVectors : (used + 3) / 4;
+  const __m128i k999 = _mm_set1_epi32(999);
+  uint64_t make = 0, pass = 0;
+  for (int v = 0; v < vectors; ++v) {
+    const size_t at = static_cast<size_t>(v * 4);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a.nums[at]));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.nums[at]));
+    const __m128i sum = _mm_add_epi32(x, y);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.nums[at]), sum);
+    make |= uint64_t(unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(sum, k999))))) << (v * 4);
+    pass |= uint64_t(unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(sum, k999))))) << (v * 4);
   }
-  if (carry != 0) {
+  int32_t last = 0;
+  if (used > kVectors * 4) {
+    last = Narrow(int64_t{a.nums[kMax - 1]} + b.nums[kMax - 1]);
+    MakeMasks(last, kMax - 1, make, pass);
+  }
+  const uint64_t carry_in = ((make | pass) + make) ^ pass;
+  alignas(16) static constexpr int32_t kBits[16][4] = {
+      {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0}, {0, 1, 1, 0}, {1, 1, 1, 0},
+      {0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}};
+  const __m128i k1000 = _mm_set1_epi32(1000);
+  for (int v = 0; v < vectors; ++v) {
+    __m128i* out = reinterpret_cast<__m128i*>(&r.nums[static_cast<size_t>(v * 4)]);
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(kBits[(carry_in >> (v * 4)) & 15]));
+    __m128i t = _mm_add_epi32(_mm_loadu_si128(out), c);
+    t = _mm_sub_epi32(t, _mm_and_si128(_mm_cmpgt_epi32(t, k999), k1000));
+    _mm_storeu_si128(out, t);
+  }
+  for (int v = vectors; v < kVectors; ++v)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&r.nums[static_cast<size_t>(v * 4)]), _mm_setzero_si128());
+  r.nums[kMax - 1] = Settle(last, carry_in, kMax - 1);
+  return carry_in;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MEGAINT_HAS_AVX2_KERNEL 1
+// 8 groups a vector: 7 vectors, and group 56 on its own. Chosen at run time
+// for long numbers on processors that have AVX2.
+__attribute__((target("avx2"))) uint64_t AddAvx2(const MegaInt& a, const MegaInt& b, MegaInt& r, int32_t used) {
+  constexpr int kVectors = kMax / 8;
+  const int vectors = used > kVectors * 8 ? kVectors : (used + 7) / 8;
+  const __m256i k999 = _mm256_set1_epi32(999);
+  uint64_t make = 0, pass = 0;
+  for (int v = 0; v < vectors; ++v) {
+    const size_t at = static_cast<size_t>(v * 8);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&a.nums[at]));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&b.nums[at]));
+    const __m256i sum = _mm256_add_epi32(x, y);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&r.nums[at]), sum);
+    make |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(sum, k999))))) << (v * 8);
+    pass |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(sum, k999))))) << (v * 8);
+  }
+  int32_t last = 0;
+  if (used > kVectors * 8) {
+    last = Narrow(int64_t{a.nums[kMax - 1]} + b.nums[kMax - 1]);
+    MakeMasks(last, kMax - 1, make, pass);
+  }
+  const uint64_t carry_in = ((make | pass) + make) ^ pass;
+  const __m256i lane_bits = _mm256_set_epi32(128, 64, 32, 16, 8, 4, 2, 1);
+  const __m256i k1000 = _mm256_set1_epi32(1000);
+  const __m256i one = _mm256_set1_epi32(1);
+  for (int v = 0; v < vectors; ++v) {
+    __m256i* out = reinterpret_cast<__m256i*>(&r.nums[static_cast<size_t>(v * 8)]);
+    const __m256i bits = _mm256_set1_epi32(int((carry_in >> (v * 8)) & 255));
+    const __m256i c = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_and_si256(bits, lane_bits), lane_bits), one);
+    __m256i t = _mm256_add_epi32(_mm256_loadu_si256(out), c);
+    t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, k999), k1000));
+    _mm256_storeu_si256(out, t);
+  }
+  for (int v = vectors; v < kVectors; ++v)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&r.nums[static_cast<size_t>(v * 8)]), _mm256_setzero_si256());
+  r.nums[kMax - 1] = Settle(last, carry_in, kMax - 1);
+  return carry_in;
+}
+
+bool& WideAddition() {
+  static bool enabled = __builtin_cpu_supports("avx2");
+  return enabled;
+}
+#endif
+
+}  // namespace
+
+namespace detail {
+void UseWideAddition(bool enabled) {
+#if defined(MEGAINT_HAS_AVX2_KERNEL)
+  WideAddition() = enabled && __builtin_cpu_supports("avx2");
+#else
+  (void)enabled;
+#endif
+}
+}  // namespace detail
+
+MegaInt operator+(const MegaInt& a, const MegaInt& b) {
+  MegaInt r{MegaInt::NoInit{}};
+  const int32_t len = a.cur_step > b.cur_step ? a.cur_step : b.cur_step;
+  // Groups 0 .. len take part: group len receives the carry out of the top.
+  const int32_t used = len < kMax ? len + 1 : kMax;
+  uint64_t carry_in;
+#if defined(MEGAINT_HAS_AVX2_KERNEL)
+  // Short numbers stay on SSE2: the wide kernel's fixed cost is higher.
+  if (used > 16 && WideAddition()) {
+    carry_in = AddAvx2(a, b, r, used);
+  } else {
+    carry_in = AddSse2(a, b, r, used);
+  }
+#elif defined(__SSE2__)
+  carry_in = AddSse2(a, b, r, used);
+#else
+  // The group-by-group rule; the carry-in mask is built as it goes.
+  carry_in = 0;
+  int64_t carry = 0;
+  for (int32_t i = 0; i < used; ++i) {
+    const size_t u = static_cast<size_t>(i);
+    int64_t sum = int64_t{a.nums[u]} + b.nums[u] + carry;
+    carry_in |= uint64_t(carry) << i;
+    carry = sum >= 1000 ? 1 : 0;
+    r.nums[u] = Narrow(sum - carry * 1000);
+  }
+  carry_in |= uint64_t(carry) << used;
+  for (int32_t i = used; i < kMax; ++i) r.nums[static_cast<size_t>(i)] = 0;
+#endif
+  // Bit len of the mask is the carry out of the top group (bit 57 past the last).
+  if ((carry_in >> len) & 1) {
     if (len >= kMax) ThrowOverflow("addition");
-    r.nums[static_cast<size_t>(len)] = 1;
     r.cur_step = len + 1;
   } else {
     r.cur_step = len;
@@ -265,13 +372,46 @@ MegaInt& MegaInt::operator++(int) { return ++*this; }
 
 // ----- comparisons -----
 
+namespace {
+// The highest index below `len` where the groups differ, or −1. The top group
+// decides most comparisons; below it four groups are compared at a time.
+inline int HighestDifference(const MegaInt& a, const MegaInt& b, int32_t len) {
+  if (len <= 0) return -1;
+  if (a.nums[static_cast<size_t>(len - 1)] != b.nums[static_cast<size_t>(len - 1)]) return len - 1;
+#if defined(__SSE2__)
+  // Vector v covers groups 4v .. 4v + 3 (all below 56). Groups above len − 2
+  // that a vector also reads are the top (equal) or 0 in both.
+  auto differ = [&](int v) {
+    const size_t at = static_cast<size_t>(v * 4);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&a.nums[at]));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.nums[at]));
+    return ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)))) & 15u;
+  };
+  int v = (len - 2) / 4;
+  // Two vectors a step while both are equal.
+  for (; v >= 1; v -= 2) {
+    const unsigned high = differ(v), low = differ(v - 1);
+    if ((high | low) == 0) continue;
+    if (high != 0) return v * 4 + (31 - __builtin_clz(high));
+    return (v - 1) * 4 + (31 - __builtin_clz(low));
+  }
+  if (v == 0) {
+    const unsigned d = differ(0);
+    if (d != 0) return 31 - __builtin_clz(d);
+  }
+  return -1;
+#else
+  for (int32_t i = len - 2; i >= 0; --i)
+    if (a.nums[static_cast<size_t>(i)] != b.nums[static_cast<size_t>(i)]) return i;
+  return -1;
+#endif
+}
+}  // namespace
+
 bool operator>(const MegaInt& a, const MegaInt& b) {
   if (a.cur_step != b.cur_step) return a.cur_step > b.cur_step;
-  for (int32_t i = a.cur_step - 1; i >= 0; --i) {
-    const size_t u = static_cast<size_t>(i);
-    if (a.nums[u] != b.nums[u]) return a.nums[u] > b.nums[u];
-  }
-  return false;
+  const int i = HighestDifference(a, b, a.cur_step);
+  return i >= 0 && a.nums[static_cast<size_t>(i)] > b.nums[static_cast<size_t>(i)];
 }
 
 bool operator<(const MegaInt& a, const MegaInt& b) { return b > a; }
@@ -282,11 +422,8 @@ bool operator<=(const MegaInt& a, const MegaInt& b) { return !(a > b); }
 // against b's (0 above b's Length), so [5, 0] >= [7] is false.
 bool operator>=(const MegaInt& a, const MegaInt& b) {
   if (a.cur_step < b.cur_step) return false;
-  for (int32_t i = a.cur_step - 1; i >= 0; --i) {
-    const size_t u = static_cast<size_t>(i);
-    if (a.nums[u] != b.nums[u]) return a.nums[u] > b.nums[u];
-  }
-  return true;
+  const int i = HighestDifference(a, b, a.cur_step);
+  return i < 0 || a.nums[static_cast<size_t>(i)] > b.nums[static_cast<size_t>(i)];
 }
 
 bool operator<=(const MegaInt& a, int) { return a.cur_step == 0 || (a.cur_step == 1 && a.nums[0] == 0); }
@@ -377,7 +514,8 @@ std::string MegaInt::ToString() const {
   const int64_t m = nums[len - 2] + c1;
   const int64_t c2 = m >= 500 ? 1 : 0;
   const float v = static_cast<float>(nums[len - 1]) + static_cast<float>(m + c2) / 1000.0f;
-  return FormatTwoDecimals(v) + std::string(ch_table[len - 1]);
+  // "0.00": 7 significant digits of the float, then two decimals, halves away from zero.
+  return platform::format_fixed(v, 2) + std::string(ch_table[len - 1]);
 }
 
 }  // namespace RPG

@@ -36,16 +36,16 @@ class MegaInt {
   static constexpr int32_t MEGA_INT_LENGTH = 57;
 
   // Groups; nums[i] counts 1000^i. Every group at index Length or above is 0.
-  std::array<int32_t, MEGA_INT_LENGTH> nums{};
+  std::array<int32_t, MEGA_INT_LENGTH> nums;
   // Groups in use, 0 to 57.
-  int32_t cur_step = 0;
+  int32_t cur_step;
 
   // The empty zero.
-  constexpr MegaInt() = default;
+  constexpr MegaInt() : nums{}, cur_step(0) {}
   // Groups copied as given, least significant first; Length = their count. No
   // trimming, no range check. More than 57 groups throw MegaIntOverflow.
   MegaInt(std::span<const int32_t> _nums);
-  constexpr MegaInt(std::initializer_list<int32_t> _nums) {
+  constexpr MegaInt(std::initializer_list<int32_t> _nums) : nums{}, cur_step(0) {
     if (_nums.size() > static_cast<size_t>(MEGA_INT_LENGTH)) ThrowTooManyGroups(_nums.size());
     for (int32_t g : _nums) nums[static_cast<size_t>(cur_step++)] = g;
   }
@@ -102,6 +102,11 @@ class MegaInt {
   static const MegaInt _0110;  // 110,000
 
  private:
+  // Storage left unset, for results that write every group themselves.
+  struct NoInit {};
+  explicit MegaInt(NoInit) : cur_step(0) {}
+  friend MegaInt operator+(const MegaInt& a, const MegaInt& b);
+
   [[noreturn]] static void ThrowTooManyGroups(size_t count);
   friend MegaInt operator*(const MegaInt& a, float f);
   friend MegaInt operator-(const MegaInt& a, const MegaInt& b);
@@ -123,6 +128,11 @@ bool operator>=(const MegaInt& a, const MegaInt& b);
 // The zero test: true for both zero forms. The integer is not consulted
 // (callers write a <= 0).
 bool operator<=(const MegaInt& a, int);
+
+namespace detail {
+// Tests: turns the AVX2 addition kernel off (or back on where the processor has it).
+void UseWideAddition(bool enabled);
+}  // namespace detail
 
 inline constexpr std::array<std::string_view, MegaInt::MEGA_INT_LENGTH> MegaInt::ch_table = {
     "",    "k",   "m",   "b",   "t",   "aa",  "bb",  "cc",  "dd",  "ee",  "ff",  "gg",
