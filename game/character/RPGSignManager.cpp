@@ -1,6 +1,7 @@
 #include "game/character/RPGSignManager.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "game/character/CharacterContext.h"
 #include "game/character/CharacteristicTable.h"
@@ -49,6 +50,12 @@ RPGSignManager::RPGSignManager() {
   for (const CharacteristicAlias& alias : kCharacteristicAliases) table_name_id.emplace(alias.key, alias.id);
 }
 
+RPGSystem& RPGSignManager::Rpg() const {
+  if (RPGSystem* rpg = rpg_system_.get()) return *rpg;
+  rpg_system_ = RPGSystem::Instance();
+  return *rpg_system_;
+}
+
 int RPGSignManager::GetId(const std::string& _name) const {
   auto it = table_name_id.find(_name);
   if (it == table_name_id.end()) throw std::out_of_range("RPGSignManager: no characteristic named '" + _name + "'");
@@ -84,8 +91,8 @@ MegaInt RPGSignManager::GetCharacteristicMegaInt(const std::string& _name, float
     case 18: return Scaled(base.crit_chance, _val * 10.0f);
     case 19: return Scaled(base.crit_power, _val * 10.0f);
     case 20: return Scaled(base.durability, _val);
-    case 21: return RPGSystem::Instance()->GetConcentrationCache(steps()) - base.concentration;
-    case 22: return RPGSystem::Instance()->GetFuryCache(steps()) - base.fury;
+    case 21: return Rpg().GetConcentrationCache(steps()) - base.concentration;
+    case 22: return Rpg().GetFuryCache(steps()) - base.fury;
     case 24: return Scaled(base.agility, _val);
     case 25: return Scaled(base.precision, _val);
     case 26: return Scaled(base.accuracy, _val);
@@ -188,28 +195,53 @@ void RPGSignManager::AddToSignParam(int _sign_id, const std::string& _key, float
   }
 }
 
+namespace {
+
+// The table's rows sorted by sign rule once, so that the recomputation, which
+// a purchase runs nine times, walks plain lists.
+struct RowsByRule {
+  std::vector<const CharacteristicInfo*> mega_scale, element, float_scale, keep, add;
+  RowsByRule() {
+    for (const CharacteristicInfo& row : kCharacteristics) {
+      switch (row.rule) {
+        case SignRule::Scale: (row.kind == CharKind::Mega ? mega_scale : float_scale).push_back(&row); break;
+        case SignRule::ElementOfMinDmg: element.push_back(&row); break;
+        case SignRule::Keep: keep.push_back(&row); break;
+        case SignRule::Add: add.push_back(&row); break;
+        case SignRule::HpWithSoul:
+        case SignRule::ArmorFromHp:
+        case SignRule::ScaleByDmg: break;  // one row each, written out below
+      }
+    }
+  }
+};
+
+const RowsByRule& Rows() {
+  static const RowsByRule rows;
+  return rows;
+}
+
+}  // namespace
+
 void RPGSignManager::UpdateSignCache(int _sign_id) {
   RPGCharacteristics& s = characteristics.at(static_cast<size_t>(_sign_id));
   const RPGCharacteristics& b = characteristics[3];
   const RPGCharacteristicMask& m = sign_characteristics.at(static_cast<size_t>(_sign_id));
   const SoulCharacteristic* soul_hp = CharacterContext::Current().Soul().characteristics.find("hp");
   const float h = soul_hp ? soul_hp->val : 1.0f;
-  for (const CharacteristicInfo& row : kCharacteristics) {
-    switch (row.rule) {
-      case SignRule::HpWithSoul: s.hp = Scaled(Scaled(b.hp, h), 1.0f + m.hp); break;
-      case SignRule::ArmorFromHp: s.armor = Scaled(b.hp, m.armor); break;
-      case SignRule::ScaleByDmg: s.max_dmg = Scaled(b.max_dmg, 1.0f + m.dmg); break;
-      case SignRule::ElementOfMinDmg: s.*row.mega = Scaled(b.min_dmg, m.*row.mask); break;
-      case SignRule::Scale:
-        if (row.kind == CharKind::Mega)
-          s.*row.mega = Scaled(b.*row.mega, 1.0f + m.*row.mask);
-        else
-          s.*row.real = b.*row.real * (1.0f + m.*row.mask);
-        break;
-      case SignRule::Keep: s.*row.real = b.*row.real; break;
-      case SignRule::Add: s.*row.real = b.*row.real + m.*row.mask; break;
-    }
-  }
+  const RowsByRule& rows = Rows();
+
+  // Hit points: two products, each rounded on its own. Armour is measured on
+  // the base hit points; one damage fraction scales both ends of the range.
+  ScaleInto(s.hp, Scaled(b.hp, h), 1.0f + m.hp);
+  ScaleInto(s.armor, b.hp, m.armor);
+  ScaleInto(s.max_dmg, b.max_dmg, 1.0f + m.dmg);
+  for (const CharacteristicInfo* row : rows.mega_scale) ScaleInto(s.*row->mega, b.*row->mega, 1.0f + m.*row->mask);
+  // Elemental damage exists only through the mask, on the base minimum damage.
+  for (const CharacteristicInfo* row : rows.element) ScaleInto(s.*row->mega, b.min_dmg, m.*row->mask);
+  for (const CharacteristicInfo* row : rows.float_scale) s.*row->real = b.*row->real * (1.0f + m.*row->mask);
+  for (const CharacteristicInfo* row : rows.keep) s.*row->real = b.*row->real;
+  for (const CharacteristicInfo* row : rows.add) s.*row->real = b.*row->real + m.*row->mask;
 }
 
 void RPGSignManager::UpdateCache() {
@@ -228,21 +260,21 @@ void RPGSignManager::ChangeSign(int _id) {
   // Current hit points and stamina keep their fill of the new maxima; the
   // current armour is left alone.
   const float a = RPGSystem::GetMegaIntPercent(user.cur_hp, user.hp);
-  user.hp = s.hp;
-  user.cur_hp = Scaled(user.hp, a);
-  user.armor = s.armor;
+  AssignGroups(user.hp, s.hp);
+  ScaleInto(user.cur_hp, user.hp, a);
+  AssignGroups(user.armor, s.armor);
   const float b = RPGSystem::GetMegaIntPercent(user.cur_stamina, user.stamina);
-  user.stamina = s.stamina;
-  user.cur_stamina = Scaled(user.stamina, b);
+  AssignGroups(user.stamina, s.stamina);
+  ScaleInto(user.cur_stamina, user.stamina, b);
   for (const CharacteristicInfo& row : kCharacteristics) {
     if (row.id == 0 || row.id == 1 || row.id == 2) continue;
     if (row.kind == CharKind::Mega)
-      user.*row.user_mega = s.*row.mega;
+      AssignGroups(user.*row.user_mega, s.*row.mega);
     else
       user.*row.user_real = s.*row.real;
   }
 
   context.UpdateHPViews(false);
   context.UpdateStaminaViews(false);
-  RPGSystem::Instance()->UpdateHPRegenCache();
+  Rpg().UpdateHPRegenCache();
 }

@@ -10,7 +10,10 @@
 #include "game/character/GiftParam.h"
 #include "game/character/OrderedMap.h"
 #include "game/character/RPGCharacteristics.h"
+#include "engine/ref.h"
 #include "game/core/SingletonCrossScene.h"
+
+class RPGSystem;
 
 // Everything the save section holds, as one record so that a load can be read
 // whole before it replaces anything.
@@ -66,5 +69,8 @@ class RPGSignManager : public SingletonCrossScene<RPGSignManager>, public RPGSig
   bool SectionLoaded() const { return section_loaded_; }
 
  private:
+  RPGSystem& Rpg() const;
+
+  mutable engine::Ref<RPGSystem> rpg_system_;
   bool section_loaded_ = false;
 };

@@ -15,9 +15,15 @@ namespace {
 
 platform::Random& Rng() { return engine::Engine::current().random(); }
 
-RPGCharacteristics& Base() { return RPGSignManager::Instance()->characteristics[3]; }
-
 }  // namespace
+
+RPGSignManager& RPGSystem::Signs() const {
+  if (RPGSignManager* signs = sign_manager_.get()) return *signs;
+  sign_manager_ = RPGSignManager::Instance();
+  return *sign_manager_;
+}
+
+RPGCharacteristics& RPGSystem::Base() const { return Signs().characteristics[3]; }
 
 // ----- reset -----
 
@@ -61,7 +67,7 @@ void RPGSystem::UpVigor() {
   UpDurability(3);
   UpPrecision(1);
   UpHP(3);
-  RPGSignManager::Instance()->UpdateCache();
+  Signs().UpdateCache();
   // After the recipe: the crit cache computed inside it sees the level before this one.
   context.User().vigor += 1;
   context.AddAchiv(UP_VIG, 1);
@@ -82,7 +88,7 @@ void RPGSystem::UpDexterity() {
   UpPrecision(2);
   UpAccuracy(1);
   UpHP(2);
-  RPGSignManager::Instance()->UpdateCache();
+  Signs().UpdateCache();
   context.User().dexterity += 1;
   context.AddAchiv(UP_DEX, 1);
   SendEvent(4, "");
@@ -101,7 +107,7 @@ void RPGSystem::UpWillPower() {
   UpPrecision(2);
   UpAccuracy(3);
   UpHP(1);
-  RPGSignManager::Instance()->UpdateCache();
+  Signs().UpdateCache();
   context.User().willpower += 1;
   context.AddAchiv(UP_WILL, 1);
   SendEvent(4, "");
@@ -212,7 +218,7 @@ void RPGSystem::UpCritChanse(int _type) {
   }
   RPGCharacteristics& base = Base();
   base.crit_chance = base.crit_chance + cache_crit_chanse_abs + ExtraShare(cache_crit_chanse_abs, _type);
-  RPGSignManager::Instance()->UpdateCache();
+  Signs().UpdateCache();
   UpdateCritCache();
 }
 
@@ -225,7 +231,7 @@ void RPGSystem::UpCritStrength(int _type) {
   }
   RPGCharacteristics& base = Base();
   base.crit_power = base.crit_power + cache_crit_strength + ExtraShare(cache_crit_strength, _type);
-  RPGSignManager::Instance()->UpdateCache();
+  Signs().UpdateCache();
   UpdateCritCache();
 }
 
@@ -285,7 +291,7 @@ float RPGSystem::UpSpiritLevel(const MegaInt& _exp) {
     if (length <= RPG::MegaInt::MEGA_INT_LENGTH && length > user.spirit_xp.Length()) user.spirit_xp.Length(length);
     UpDamage(0);
     UpHP(0);
-    RPGSignManager::Instance()->UpdateCache();
+    Signs().UpdateCache();
     context.RestoreUserHP();
     SendEvent(1, "");
   }

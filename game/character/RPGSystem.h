@@ -10,6 +10,7 @@
 
 #include "engine/ref.h"
 #include "game/character/IRPGEvent.h"
+#include "game/character/RPGCharacteristics.h"
 #include "game/core/MegaInt.h"
 #include "game/core/SingletonCrossScene.h"
 
@@ -43,6 +44,8 @@ class RPGSystemState {
   RPG::MegaInt cache_element_dmg_max;
   int cur_main_dmg = 0;
 };
+
+class RPGSignManager;
 
 class RPGSystem : public SingletonCrossScene<RPGSystem>, public RPGSystemState {
  public:
@@ -120,10 +123,15 @@ class RPGSystem : public SingletonCrossScene<RPGSystem>, public RPGSystemState {
   void TestTTT();
 
  private:
+  // The sign manager, looked up once: the purchases reach it a dozen times.
+  RPGSignManager& Signs() const;
+  // The base characteristic set the curves grow.
+  RPGCharacteristics& Base() const;
   void Buy(int _id);
   RPG::MegaInt ExtraShare(const RPG::MegaInt& _step, int _type) const;
   RPG::MegaInt EnemyHPForAdventure(const RPG::MegaInt& _hp) const;
 
+  mutable engine::Ref<RPGSignManager> sign_manager_;
   int sending_ = 0;  // depth of SendEvent walks; dead listeners are dropped at depth 0
   bool section_loaded_ = false;
 };
