@@ -1,5 +1,6 @@
 #include "game/character/CharacterContext.h"
 
+#include <stdexcept>
 #include <typeinfo>
 
 #include "engine/engine.h"
@@ -36,7 +37,11 @@ CharacterContext& CharacterContext::Current() {
 
 void CharacterContext::Install(CharacterContext* context) { State().installed = context; }
 
-UserInfo& CharacterContext::User() { return GameManager::Instance()->user; }
+UserInfo& CharacterContext::User() {
+  GameManager* game = GameManager::Instance();
+  if (!game) throw std::logic_error("character sheet: the battle manager, holder of the player record, is gone");
+  return game->user;
+}
 
 SoulInfo& CharacterContext::Soul() {
   if (!own_soul_) own_soul_ = std::make_shared<SoulInfo>();

@@ -67,6 +67,9 @@ class RPGSignManager : public SingletonCrossScene<RPGSignManager>, public RPGSig
   void Load(const std::string& _text);
   // Whether a section has been loaded in this run.
   bool SectionLoaded() const { return section_loaded_; }
+  // Back to the state of a new object, as if no section had been loaded (the
+  // save container's reset after an unreadable save).
+  void ResetToStart();
 
  private:
   RPGSystem& Rpg() const;

@@ -109,6 +109,11 @@ std::string RPGSignManager::Save() const {
   return out;
 }
 
+void RPGSignManager::ResetToStart() {
+  static_cast<RPGSignManagerState&>(*this) = RPGSignManagerState();
+  section_loaded_ = false;
+}
+
 void RPGSignManager::Load(const std::string& _text) {
   pugi::xml_document doc;
   platform::parse_xml(doc, _text);

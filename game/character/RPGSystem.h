@@ -117,6 +117,9 @@ class RPGSystem : public SingletonCrossScene<RPGSystem>, public RPGSystemState {
   // changes and the error goes to the caller.
   void Load(const std::string& _text);
   bool SectionLoaded() const { return section_loaded_; }
+  // Back to the values of a new object, as if no section had been loaded
+  // (the save container's reset after an unreadable save). Listeners stay.
+  void ResetToStart();
 
   // Developer dump of five curves into `_dir` (".statistic" files).
   static void TestTTT(const std::string& _dir);

@@ -178,6 +178,12 @@ void RPGSystem::Init() {
   if (!CharacterContext::Current().SaveExists() || !section_loaded_) UpdateParamsCache(false);
 }
 
+void RPGSystem::ResetToStart() {
+  static_cast<RPGSystemState&>(*this) = RPGSystemState();
+  cache_regen_hp = MegaInt();
+  section_loaded_ = false;
+}
+
 namespace {
 
 using S = RPGSystemState;
