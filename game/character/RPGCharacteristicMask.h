@@ -1,5 +1,6 @@
 // 44 bonus fractions over the characteristics: a sign's mask, and (with an id)
-// one row of a giftstone slot table read from the game database.
+// one row of a giftstone slot table read from the game database. One `dmg`
+// scales both ends of the damage range, and `combo` takes no bonus.
 #pragma once
 
 class RPGCharacteristicMask {

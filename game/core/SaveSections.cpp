@@ -2,6 +2,10 @@
 // row of SaveLoadSystem::kSections whose owner exists. An owner that joins the
 // game adds its row here, reaching itself through its accessor when the save
 // is written or read (never captured at binding time).
+#include "game/character/CharacterContext.h"
+#include "game/character/RPGSignManager.h"
+#include "game/character/RPGSystem.h"
+#include "game/character/SoulInfo.h"
 #include "game/combat/GameManager.h"
 #include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
@@ -14,6 +18,13 @@ GameManager& Game() {
   return *gm;
 }
 
+template <class T>
+T& Manager(const char* what) {
+  T* manager = T::Instance();
+  if (!manager) throw platform::Error(std::string("save: the ") + what + " is gone");
+  return *manager;
+}
+
 }  // namespace
 
 std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSections() {
@@ -24,6 +35,28 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { return Game().user.Save(); },
       [](const std::string& text) { Game().user.Load(text); },
       [] { Game().user = UserInfo(); },
+  };
+
+  // Row 3: the soul record, GameManager.soul (reached through the character
+  // sheet's context until the battle manager holds it).
+  owners["SoulInfo"] = {
+      [] { return CharacterContext::Current().Soul().Save(); },
+      [](const std::string& text) { CharacterContext::Current().Soul().Load(text); },
+      [] { CharacterContext::Current().Soul() = SoulInfo(); },
+  };
+
+  // Row 5: the growth curves.
+  owners["RPGSystem"] = {
+      [] { return Manager<RPGSystem>("growth curves").Save(); },
+      [](const std::string& text) { Manager<RPGSystem>("growth curves").Load(text); },
+      [] { Manager<RPGSystem>("growth curves").ResetToStart(); },
+  };
+
+  // Row 8: the sign manager.
+  owners["RPGSignManager"] = {
+      [] { return Manager<RPGSignManager>("sign manager").Save(); },
+      [](const std::string& text) { Manager<RPGSignManager>("sign manager").Load(text); },
+      [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
   };
 
   return owners;
