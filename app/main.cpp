@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
   int frames = 0;
   auto next = std::chrono::steady_clock::now();
   while (!engine.has_quit()) {
-    if (options->frames >= 0 && frames >= options->frames) engine.request_quit();
+    if (options->frames >= 0 && frames >= options->frames) {
+      // The quitting frame still draws: that is the frame the screenshot shows.
+      if (!options->screenshot.empty()) backend->write_screenshot(options->screenshot, false);
+      engine.request_quit();
+    }
     if (options->headless) {
       manual_real.advance(kHeadlessDt);
       manual_wall.advance(kHeadlessDt);
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
         next = now;
     }
   }
+  if (!options->screenshot.empty() && options->frames < 0) backend->write_screenshot(options->screenshot, true);
   platform::set_quit_handler(nullptr);
   return 0;
 }

@@ -68,6 +68,21 @@ ClipRect RectMask::window_rect(const CameraView& view, const ScreenInfo& screen)
   return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
 }
 
+Canvas* create_canvas(Engine& engine, std::string name, Object* parent) {
+  Object* o = engine.create_object(std::move(name), parent);
+  o->layer = kUiLayer;
+  auto* c = o->add_component<Canvas>();
+  c->apply_layout();
+  return c;
+}
+
+Object* create_ui_object(Engine& engine, std::string name, Object* parent) {
+  Object* o = engine.create_object(std::move(name), parent);
+  o->layer = kUiLayer;
+  rect_of(*o);
+  return o;
+}
+
 GroupState group_state_of(const Object& object) {
   GroupState s;
   for (const Object* o = &object; o; o = o->parent()) {

@@ -8,6 +8,8 @@
 // by sorting order.
 #pragma once
 
+#include <string>
+
 #include "engine/camera.h"
 #include "engine/draw_list.h"
 #include "engine/math.h"
@@ -57,6 +59,12 @@ class RectMask : public Component {
   // The rect on screen through `view`, in window pixels.
   ClipRect window_rect(const CameraView& view, const ScreenInfo& screen) const;
 };
+
+// A new root canvas (its layout applied at once, so children can be laid out
+// inside it while the scene is still being built).
+Canvas* create_canvas(Engine& engine, std::string name, Object* parent = nullptr);
+// A new interface object with a RectTransform.
+Object* create_ui_object(Engine& engine, std::string name, Object* parent);
 
 // The state the groups above an object give it.
 struct GroupState {

@@ -81,6 +81,15 @@ bool FontFace::has(uint32_t cp) {
   return present;
 }
 
+float FontFace::advance(uint32_t cp) {
+  auto it = advances_.find(cp);
+  if (it != advances_.end()) return it->second;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  float a = TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &adv) == 0 ? static_cast<float>(adv) : 0.0f;
+  advances_[cp] = a;
+  return a;
+}
+
 float FontFace::kerning(uint32_t previous, uint32_t cp) {
   if (previous == 0) return 0.0f;
   return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font_, previous, cp));

@@ -46,6 +46,8 @@ class FontFace {
   bool has(uint32_t codepoint);
   // Rasterised on first use.
   const Glyph& glyph(uint32_t codepoint);
+  // The advance alone, without rasterising (layout).
+  float advance(uint32_t codepoint);
   float kerning(uint32_t previous, uint32_t codepoint);
   float ascent() const { return ascent_; }
   float descent() const { return descent_; }  // negative: below the baseline
@@ -63,6 +65,7 @@ class FontFace {
   float ascent_ = 0.0f, descent_ = 0.0f, line_skip_ = 0.0f;
   std::unordered_map<uint32_t, Glyph> glyphs_;
   std::unordered_map<uint32_t, bool> has_;
+  std::unordered_map<uint32_t, float> advances_;
   std::shared_ptr<Texture> atlas_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
 };

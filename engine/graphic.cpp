@@ -41,7 +41,7 @@ void Graphic::update() {
 Canvas* Graphic::canvas() const { return object().get_component_in_parent<Canvas>(); }
 
 Color Graphic::draw_color(const DrawListBuilder&) const {
-  Color c = color;
+  Color c{color.r * state_tint_.r, color.g * state_tint_.g, color.b * state_tint_.b, color.a * state_tint_.a};
   c.a *= drawn_alpha_;
   return c;
 }

@@ -26,6 +26,10 @@ class Graphic : public Drawable, public ColorSource {
   float drawn_alpha() const { return drawn_alpha_; }
   void set_drawn_alpha(float alpha);
   bool is_fading() const { return fade_active_; }
+  // A multiplier a control puts on its graphic for its state (pressed,
+  // disabled), kept apart from the colour that tweens and scenes set.
+  void set_state_tint(Color tint) { state_tint_ = tint; }
+  Color state_tint() const { return state_tint_; }
 
   RectTransform& rect_transform() const { return rect_of(object()); }
   // The canvas this graphic draws under, or nullptr.
@@ -41,6 +45,7 @@ class Graphic : public Drawable, public ColorSource {
 
  private:
   float drawn_alpha_ = 1.0f;
+  Color state_tint_{1.0f, 1.0f, 1.0f, 1.0f};
   bool fade_active_ = false;
   bool fade_real_time_ = false;
   float fade_from_ = 1.0f, fade_to_ = 1.0f, fade_duration_ = 0.0f, fade_elapsed_ = 0.0f;

@@ -47,6 +47,8 @@ bool Input::pointer_released() const {
 
 bool Input::key_pressed(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
 
+int Input::key_count(Key key) const { return static_cast<int>(std::count(keys_.begin(), keys_.end(), key)); }
+
 void Input::press_key(Key key) {
   if (key == Key::back) back_released_ = true;
   keys_.push_back(key);

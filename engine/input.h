@@ -46,6 +46,8 @@ class Input {
   // The back key (Escape on the desktop) was released this frame.
   bool back_released() const { return back_released_; }
   bool key_pressed(Key key) const;
+  // How many times it was pressed this frame (key repeat).
+  int key_count(Key key) const;
   // Text typed this frame (UTF-8), for the focused text field.
   const std::string& text_typed() const { return text_; }
   // Whether a text field wants typed text (backends start or stop the platform's text input).
