@@ -31,7 +31,10 @@ class Graphic : public Drawable, public ColorSource {
   void set_state_tint(Color tint) { state_tint_ = tint; }
   Color state_tint() const { return state_tint_; }
 
-  RectTransform& rect_transform() const { return rect_of(object()); }
+  RectTransform& rect_transform() const {
+    if (RectTransform* r = object().transform().rect_transform()) return *r;
+    return rect_of(object());
+  }
   // The canvas this graphic draws under, or nullptr.
   Canvas* canvas() const;
   // True when the screen point lies inside the graphic's rect seen through `view`.

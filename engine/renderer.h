@@ -58,7 +58,10 @@ class DrawListBuilder {
   // Local → world of the object being emitted. Emitters with world-space
   // geometry may set it to the identity.
   const Mat4& matrix() const { return matrix_; }
-  void set_matrix(const Mat4& m) { matrix_ = m; }
+  void set_matrix(const Mat4& m) {
+    matrix_ = m;
+    model_view_ = Mat4::mul_affine(view_matrix_, m);
+  }
   // The product of the canvas groups above the object (1 for world passes).
   float alpha() const { return alpha_; }
   bool interface_pass() const { return interface_pass_; }
@@ -101,7 +104,8 @@ class DrawListBuilder {
   // Per-pass projection constants.
   float proj_x_ = 1.0f, proj_y_ = 1.0f, screen_cx_ = 0.0f, screen_cy_ = 0.0f;
   float half_w_ = 0.0f, half_h_ = 0.0f;
-  Quat inv_rotation_;
+  Mat4 view_matrix_;  // world → camera space
+  Mat4 model_view_;   // local → camera space of the current item
   // Scratch kept between calls.
   std::vector<Vertex> scratch_vertices_;
   std::vector<int> scratch_indices_;
