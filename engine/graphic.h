@@ -62,6 +62,8 @@ enum class FillMethod { horizontal, vertical, radial_90, radial_180, radial_360 
 //   radial_90: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (the corner it turns about);
 //   radial_180: 0 bottom, 1 left, 2 top, 3 right (the edge whose centre it turns about);
 //   radial_360: 0 bottom, 1 right, 2 top, 3 left (where the sweep starts).
+// An image draws its sprite (white_sprite() for a flat colour); without one
+// it draws nothing but still takes pointers (an invisible blocker).
 class Image : public Graphic {
  public:
   SpritePtr sprite;

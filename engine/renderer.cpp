@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
 #include "engine/screen.h"
+#include "platform/log.h"
 
 namespace engine {
 
@@ -399,9 +400,22 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
       return a->sequence < c->sequence;
     });
     for (WorldItem* w : visible) {
+      const size_t first = out.vertices.size();
       b.begin_item(&w->renderer->object(), w->matrix, 1.0f);
       w->renderer->emit(b);
       b.end_item();
+      // Seen when some of what it drew lies inside this camera's rectangle.
+      const Rect& pr = view.pixel_rect;
+      const float x0 = static_cast<float>(screen.viewport_x) + pr.x;
+      const float y1 = static_cast<float>(screen.viewport_y + screen.viewport_height) - pr.y;
+      const float x1 = x0 + pr.width, y0 = y1 - pr.height;
+      for (size_t i = first; i < out.vertices.size(); ++i) {
+        const Vec2 p = out.vertices[i].position;
+        if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) {
+          w->renderer->seen_frame_ = engine.time().frame_count;
+          break;
+        }
+      }
     }
     std::vector<const CanvasItem*> mine;
     for (size_t i = 0; i < col.canvases.size(); ++i) {
@@ -412,6 +426,46 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
     }
     std::stable_sort(mine.begin(), mine.end(), canvas_order);
     for (const CanvasItem* c : mine) draw_canvas(b, *c, view);
+  }
+
+  // Visibility changes, told after the cameras have drawn. Renderers that
+  // were seen and are now hidden or gone from the walk become invisible too.
+  struct Seen {
+    std::vector<Ref<Renderer>> renderers;
+  };
+  auto& seen_state = engine.type_state<Seen>(typeid(Seen));
+  std::vector<Ref<Renderer>> now;
+  std::vector<Renderer*> changed;
+  for (WorldItem& w : col.world)
+    if (w.renderer->seen_frame_ == engine.time().frame_count) now.emplace_back(w.renderer);
+  for (auto& ref : seen_state.renderers) {
+    Renderer* r = ref.get();
+    if (r && r->visible_ && r->seen_frame_ != engine.time().frame_count) {
+      r->visible_ = false;
+      changed.push_back(r);
+    }
+  }
+  for (auto& ref : now) {
+    Renderer* r = ref.get();
+    if (!r->visible_) {
+      r->visible_ = true;
+      changed.push_back(r);
+    }
+  }
+  seen_state.renderers = std::move(now);
+  std::vector<Ref<Renderer>> changed_refs(changed.begin(), changed.end());
+  for (auto& ref : changed_refs) {
+    Renderer* r = ref.get();
+    if (!r) continue;
+    try {
+      if (r->visible_) {
+        r->on_became_visible();
+      } else {
+        r->on_became_invisible();
+      }
+    } catch (const std::exception& ex) {
+      platform::log_error(std::string("exception in a visibility hook of '") + r->object().name() + "': " + ex.what());
+    }
   }
 
   // Canvases without a (drawing) camera come last, through the standard interface view.

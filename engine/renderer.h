@@ -124,6 +124,17 @@ class Renderer : public Drawable {
   int sorting_order = 0;
   // The point whose depth orders renderers of equal sorting; the object's position by default.
   virtual Vec3 sort_position() const { return transform().position(); }
+
+  // Whether the last frame drew any of it inside some camera's view.
+  bool is_visible() const { return visible_; }
+  // Called from the draw step when that changes.
+  virtual void on_became_visible() {}
+  virtual void on_became_invisible() {}
+
+ private:
+  friend void build_draw_list(Engine&, const ScreenInfo&, DrawList&);
+  bool visible_ = false;
+  int64_t seen_frame_ = -1;
 };
 
 // Builds the frame's draw list: every enabled camera by depth (its clear,
