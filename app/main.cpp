@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "engine/engine.h"
 #include "engine/sdl_backend.h"
+#include "platform/app_services.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -59,13 +60,19 @@ int main(int argc, char** argv) {
     config.wall_clock = &manual_wall;
   }
   engine::Engine engine(config);
+  // The game's "quit" ends the loop like closing the window does.
+  platform::set_quit_handler([&engine] { engine.request_quit(); });
   scenes::register_all(engine);
   engine.load_scene("Main");
 
   int frames = 0;
   auto next = std::chrono::steady_clock::now();
   while (!engine.has_quit()) {
-    if (options->frames >= 0 && frames >= options->frames) engine.request_quit();
+    if (options->frames >= 0 && frames >= options->frames) {
+      // The quitting frame still draws: that is the frame the screenshot shows.
+      if (!options->screenshot.empty()) backend->write_screenshot(options->screenshot, false);
+      engine.request_quit();
+    }
     if (options->headless) {
       manual_real.advance(kHeadlessDt);
       manual_wall.advance(kHeadlessDt);
@@ -83,5 +90,7 @@ int main(int argc, char** argv) {
         next = now;
     }
   }
+  if (!options->screenshot.empty() && options->frames < 0) backend->write_screenshot(options->screenshot, true);
+  platform::set_quit_handler(nullptr);
   return 0;
 }

@@ -34,6 +34,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         size_t used = 0;
         o.seed = std::stoull(*v, &used);
         if (used != v->size()) throw std::invalid_argument("seed");
+      } else if (a == "--screenshot") {
+        const std::string* v = value("--screenshot");
+        if (!v) return std::nullopt;
+        o.screenshot = *v;
       } else if (a == "--help" || a == "-h") {
         o.help = true;
       } else {
@@ -49,11 +53,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 }
 
 const char* usage() {
-  return "usage: spiritwalk [--headless] [--frames N] [--data-dir DIR] [--seed N]\n"
+  return "usage: spiritwalk [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE]\n"
          "  --headless      no window; a fixed step of 1/30 s per frame\n"
          "  --frames N      run N frames, then quit as the app would\n"
          "  --data-dir DIR  keep the save and preferences in DIR\n"
-         "  --seed N        seed the random source\n";
+         "  --seed N        seed the random source\n"
+         "  --screenshot FILE  write the last frame drawn as a PNG\n";
 }
 
 }  // namespace app

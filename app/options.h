@@ -13,6 +13,7 @@ struct Options {
   int frames = -1;  // run this many frames, then quit as the app would; -1 runs until closed
   std::string data_dir;
   std::optional<uint64_t> seed;
+  std::string screenshot;  // a PNG of the last frame drawn
   bool help = false;
 };
 

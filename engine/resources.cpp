@@ -1,17 +1,120 @@
 #include "engine/resources.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/font.h"
 #include "platform/assets.h"
 #include "platform/files.h"
+#include "platform/log.h"
 
 namespace engine {
+
+namespace {
+
+bool ends_with(const std::string& s, const char* suffix) {
+  size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Nine-slice insets written on the root element: data-border="left bottom right top".
+Vec4 svg_border(const std::string& text) {
+  Vec4 b;
+  size_t at = text.find("data-border=\"");
+  if (at == std::string::npos || at > 4096) return b;
+  std::sscanf(text.c_str() + at + 13, "%f %f %f %f", &b.x, &b.y, &b.z, &b.w);
+  return b;
+}
+
+}  // namespace
+
+Resources::Resources() = default;
+Resources::~Resources() = default;
 
 std::optional<std::string> Resources::load_text(const std::string& path) {
   for (const char* ext : {".xml", ".txt", ""}) {
     if (auto file = platform::find_asset(path + ext)) return platform::read_text_file(*file);
   }
+  report_missing("text", path);
   return std::nullopt;
 }
 
-void Resources::clear() {}
+std::optional<std::string> Resources::find_file(const std::string& path,
+                                                std::initializer_list<const char*> extensions) {
+  for (const char* ext : extensions)
+    if (auto file = platform::find_asset(path + ext)) return file;
+  return std::nullopt;
+}
+
+SpritePtr load_sprite_file(const std::string& file, const std::string& name) {
+  static const bool image_ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  (void)image_ready;
+  SDL_Surface* surface = nullptr;
+  float ppu = 100.0f;
+  Vec4 border;
+  if (ends_with(file, ".svg")) {
+    // SVG is rasterised at twice its declared size so it stays sharp when the
+    // interface is scaled up; the sprite's density says so, keeping its size.
+    auto text = platform::read_text_file(file);
+    if (!text) return nullptr;
+    SDL_RWops* probe = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+    SDL_Surface* natural = probe ? IMG_LoadSVG_RW(probe) : nullptr;
+    if (probe) SDL_RWclose(probe);
+    if (!natural) return nullptr;
+    int w = natural->w * 2, h = natural->h * 2;
+    SDL_FreeSurface(natural);
+    SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+    surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    ppu = 200.0f;
+    border = svg_border(*text);
+    border = {border.x * 2.0f, border.y * 2.0f, border.z * 2.0f, border.w * 2.0f};
+  } else {
+    surface = IMG_Load(file.c_str());
+  }
+  if (!surface) return nullptr;
+  auto sprite = make_sprite(Texture::from_surface(surface, name), name, ppu);
+  if (sprite) sprite->border = border;
+  return sprite;
+}
+
+SpritePtr Resources::load_sprite(const std::string& path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  SpritePtr sprite;
+  if (auto file = find_file(path, {".png", ".svg"})) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    sprite = load_sprite_file(*file, name);
+    if (!sprite) platform::log_error("sprite '" + path + "' could not be read: " + IMG_GetError());
+  } else {
+    report_missing("sprite", path);
+  }
+  sprites_[path] = sprite;
+  return sprite;
+}
+
+std::optional<std::string> Resources::find_sound(const std::string& path) {
+  auto file = find_file(path, {".wav", ".ogg"});
+  if (!file) report_missing("sound", path);
+  return file;
+}
+
+FontLibrary& Resources::fonts() {
+  if (!fonts_) fonts_ = std::make_unique<FontLibrary>();
+  return *fonts_;
+}
+
+void Resources::report_missing(const char* kind, const std::string& path) {
+  if (missing_.insert(std::string(kind) + ":" + path).second)
+    platform::log_warning(std::string(kind) + " '" + path + "' not found");
+}
+
+void Resources::clear() {
+  sprites_.clear();
+  missing_.clear();
+  fonts_.reset();
+}
 
 }  // namespace engine

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "platform/error.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using platform_tests::TempDir;
+using testing_support::TempDir;
 
 // Sets an environment variable for the scope and puts the old value back.
 class ScopedEnv {

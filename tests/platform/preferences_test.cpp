@@ -6,11 +6,11 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-using platform_tests::TempDir;
+using testing_support::TempDir;
 
 TEST(Preferences, SetGetDeleteAndPersist) {
   TempDir dir;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "platform/assets.h"
 #include "platform/error.h"
@@ -105,7 +104,12 @@ TEST(Settings, ShippedFileIsValid) {
   EXPECT_EQ(s.store_app_id, "net.spiritwalk.game");
   EXPECT_EQ(s.ads_game_id, "spiritwalk-desktop");
   EXPECT_TRUE(s.ads_test);
-  EXPECT_TRUE(std::regex_match(s.save_password, std::regex("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")));
+  ASSERT_EQ(s.save_password.size(), 36u);
+  for (size_t i = 0; i < 36; ++i) {
+    char c = s.save_password[i];
+    bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    EXPECT_TRUE(hyphen ? c == '-' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << "at " << i;
+  }
   EXPECT_EQ(s.save_salt.size(), 10u);
   EXPECT_FALSE(s.server_key.empty());
   EXPECT_EQ(&platform::Settings::get(), &platform::Settings::get());

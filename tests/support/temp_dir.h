@@ -9,7 +9,7 @@
 
 #include "platform/files.h"
 
-namespace platform_tests {
+namespace testing_support {
 
 class TempDir {
  public:
@@ -43,4 +43,4 @@ class TempDir {
   bool installed_ = false;
 };
 
-}  // namespace platform_tests
+}  // namespace testing_support

@@ -1,0 +1,254 @@
+#include "engine/font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kAtlasStart = 256;
+constexpr int kAtlasMax = 4096;
+constexpr int kPadding = 1;
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+};
+
+FontFile split(const std::string& key) {
+  size_t hash = key.rfind('#');
+  if (hash == std::string::npos) return {key, 0};
+  return {key.substr(0, hash), std::atoi(key.c_str() + hash + 1)};
+}
+
+// fontconfig's best match for `family`, with the family it actually matched.
+std::optional<std::pair<std::string, std::string>> fc_match(const std::string& family) {
+  if (!FcInit()) return std::nullopt;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!pattern) return std::nullopt;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return std::nullopt;
+  std::optional<std::pair<std::string, std::string>> out;
+  FcChar8* file = nullptr;
+  FcChar8* matched_family = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    std::string fam;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch)
+      fam = reinterpret_cast<const char*>(matched_family);
+    out = std::make_pair(std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index), fam);
+  }
+  FcPatternDestroy(match);
+  return out;
+}
+
+}  // namespace
+
+// ----- FontFace -----
+
+FontFace::FontFace(TTF_Font* font, int pixel_size, std::string name)
+    : font_(font), pixel_size_(pixel_size), name_(std::move(name)) {
+  ascent_ = static_cast<float>(TTF_FontAscent(font_));
+  descent_ = static_cast<float>(TTF_FontDescent(font_));
+  line_skip_ = static_cast<float>(TTF_FontLineSkip(font_));
+  int side = kAtlasStart;
+  while (side < pixel_size * 8 && side < kAtlasMax) side *= 2;
+  atlas_ = Texture::create(side, side, "glyphs:" + name_ + ":" + std::to_string(pixel_size));
+}
+
+FontFace::~FontFace() {
+  if (font_) TTF_CloseFont(font_);
+}
+
+bool FontFace::has(uint32_t cp) {
+  auto it = has_.find(cp);
+  if (it != has_.end()) return it->second;
+  bool present = TTF_GlyphIsProvided32(font_, cp) != 0;
+  has_[cp] = present;
+  return present;
+}
+
+float FontFace::advance(uint32_t cp) {
+  auto it = advances_.find(cp);
+  if (it != advances_.end()) return it->second;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  float a = TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &adv) == 0 ? static_cast<float>(adv) : 0.0f;
+  advances_[cp] = a;
+  return a;
+}
+
+float FontFace::kerning(uint32_t previous, uint32_t cp) {
+  if (previous == 0) return 0.0f;
+  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font_, previous, cp));
+}
+
+bool FontFace::place(int w, int h, int& x, int& y) {
+  if (!atlas_) return false;
+  const int aw = atlas_->width(), ah = atlas_->height();
+  if (w + kPadding > aw) return false;
+  if (shelf_x_ + w + kPadding > aw) {
+    shelf_y_ += shelf_h_ + kPadding;
+    shelf_x_ = 0;
+    shelf_h_ = 0;
+  }
+  if (shelf_y_ + h + kPadding > ah) return false;
+  x = shelf_x_ + kPadding;
+  y = shelf_y_ + kPadding;
+  shelf_x_ += w + kPadding;
+  shelf_h_ = std::max(shelf_h_, h);
+  return true;
+}
+
+void FontFace::grow() {
+  // Twice the height, the old glyphs where they were; a new texture (a new
+  // identity), so renderers upload it afresh.
+  auto bigger = Texture::create(atlas_->width(), atlas_->height() * 2, atlas_->name());
+  if (!bigger) return;
+  SDL_Surface* src = atlas_->surface();
+  SDL_Surface* dst = bigger->surface();
+  for (int row = 0; row < src->h; ++row)
+    std::memcpy(static_cast<uint8_t*>(dst->pixels) + row * dst->pitch,
+                static_cast<const uint8_t*>(src->pixels) + row * src->pitch, static_cast<size_t>(src->w) * 4);
+  atlas_ = std::move(bigger);
+}
+
+const Glyph& FontFace::glyph(uint32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  Glyph g;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+    g.present = has(cp);
+    g.advance = static_cast<float>(advance);
+    SDL_Surface* rendered = (maxx > minx && maxy > miny)
+                                ? TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255})
+                                : nullptr;
+    if (rendered) {
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(rendered);
+      int x = 0, y = 0;
+      bool placed = rgba && place(rgba->w, rgba->h, x, y);
+      while (rgba && !placed && atlas_ && atlas_->height() < kAtlasMax) {
+        grow();
+        placed = place(rgba->w, rgba->h, x, y);
+      }
+      if (placed) {
+        SDL_Surface* dst = atlas_->surface();
+        for (int row = 0; row < rgba->h; ++row)
+          std::memcpy(static_cast<uint8_t*>(dst->pixels) + (y + row) * dst->pitch + x * 4,
+                      static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+        atlas_->mark_changed();
+        g.atlas = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(rgba->w),
+                   static_cast<float>(rgba->h)};
+        // The rendered cell starts at the ascent line and at the leftmost ink
+        // when that lies left of the pen.
+        g.bearing_x = static_cast<float>(std::min(minx, 0));
+        g.top = ascent_;
+      }
+      if (rgba) SDL_FreeSurface(rgba);
+    }
+  }
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+// ----- FontLibrary -----
+
+FontLibrary::FontLibrary() {
+  ttf_ready_ = TTF_Init() == 0;
+  if (!ttf_ready_) platform::log_error(std::string("fonts: SDL_ttf could not start: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+  chains_.clear();
+  faces_.clear();
+  if (ttf_ready_) TTF_Quit();
+}
+
+std::optional<std::string> FontLibrary::find_family_file(const std::string& family) {
+  auto it = family_files_.find(family);
+  if (it != family_files_.end()) return it->second;
+  std::optional<std::string> file;
+  if (auto m = fc_match(family); m && strcasecmp(m->second.c_str(), family.c_str()) == 0) file = m->first;
+  family_files_[family] = file;
+  return file;
+}
+
+std::vector<std::string> FontLibrary::files_for(const std::string& family) {
+  auto it = chains_files_.find(family);
+  if (it != chains_files_.end()) return it->second;
+  std::vector<std::string> files;
+  auto add = [&](const std::optional<std::string>& f) {
+    if (f && std::find(files.begin(), files.end(), *f) == files.end()) files.push_back(*f);
+  };
+  auto own = find_family_file(family);
+  if (!own && !reported_[family]) {
+    reported_[family] = true;
+    platform::log_warning("font '" + family + "' is not installed; using a fallback font");
+  }
+  add(own);
+  add(find_family_file(kDefaultFontFamily));
+  add(find_family_file(kCjkFontFamily));
+  if (auto any = fc_match("sans-serif")) add(any->first);
+  if (files.empty() && !reported_["<none>"]) {
+    reported_["<none>"] = true;
+    platform::log_error("fonts: no font is installed; text draws nothing");
+  }
+  chains_files_[family] = files;
+  return files;
+}
+
+FontFace* FontLibrary::open(const std::string& file, int pixel_size, int style) {
+  std::string key = file + "|" + std::to_string(pixel_size) + "|" + std::to_string(style);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second.get();
+  FontFace* face = nullptr;
+  if (ttf_ready_) {
+    FontFile f = split(file);
+    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixel_size, f.index);
+    if (font) {
+      TTF_SetFontStyle(font, (style & kFontBold ? TTF_STYLE_BOLD : 0) | (style & kFontItalic ? TTF_STYLE_ITALIC : 0));
+      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+      TTF_SetFontKerning(font, 1);
+      faces_[key] = std::make_unique<FontFace>(font, pixel_size, f.path.substr(f.path.find_last_of('/') + 1));
+      face = faces_[key].get();
+    } else if (!reported_[file]) {
+      reported_[file] = true;
+      platform::log_error("fonts: '" + f.path + "' could not be opened: " + TTF_GetError());
+    }
+  }
+  if (!face) faces_[key] = nullptr;
+  return face;
+}
+
+const std::vector<FontFace*>& FontLibrary::chain(const std::string& family, int pixel_size, int style) {
+  std::string key = family + "|" + std::to_string(pixel_size) + "|" + std::to_string(style);
+  auto it = chains_.find(key);
+  if (it != chains_.end()) return it->second;
+  std::vector<FontFace*> faces;
+  for (const std::string& file : files_for(family))
+    if (FontFace* f = open(file, pixel_size, style)) faces.push_back(f);
+  return chains_.emplace(key, std::move(faces)).first->second;
+}
+
+FontFace* FontLibrary::face_for(const std::vector<FontFace*>& chain, uint32_t cp) {
+  for (FontFace* f : chain)
+    if (f->has(cp)) return f;
+  return chain.empty() ? nullptr : chain.front();
+}
+
+bool FontLibrary::available() { return !files_for(kDefaultFontFamily).empty(); }
+
+}  // namespace engine

@@ -1,0 +1,395 @@
+#include "engine/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/canvas.h"
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/screen.h"
+
+namespace engine {
+
+namespace {
+
+constexpr Color kDefaultBackground{0.0549f, 0.0784f, 0.1255f, 1.0f};  // #0E1420
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Vec2 clamp_uv(Vec2 uv) { return {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)}; }
+
+std::optional<ClipRect> intersect(const ClipRect& a, const ClipRect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+DrawListBuilder::DrawListBuilder(DrawList& out, const ScreenInfo& screen) : out_(&out), screen_(&screen) {}
+
+void DrawListBuilder::begin_pass(const CameraView& view, bool interface_pass) {
+  view_ = view;
+  interface_pass_ = interface_pass;
+  inv_rotation_ = view.rotation.conjugate();
+  const float aspect = view.aspect();
+  if (view.orthographic) {
+    proj_x_ = 1.0f / (view.orthographic_size * aspect);
+    proj_y_ = 1.0f / view.orthographic_size;
+  } else {
+    const float th = std::tan(view.field_of_view * 0.5f * kDeg2Rad);
+    proj_x_ = 1.0f / (th * aspect);
+    proj_y_ = 1.0f / th;
+  }
+  const Rect& pr = view.pixel_rect;
+  half_w_ = pr.width * 0.5f;
+  half_h_ = pr.height * 0.5f;
+  screen_cx_ = static_cast<float>(screen_->viewport_x) + pr.x + half_w_;
+  screen_cy_ = static_cast<float>(screen_->viewport_y + screen_->viewport_height) - pr.y - half_h_;
+  clips_.clear();
+}
+
+void DrawListBuilder::begin_item(const Object* object, const Mat4& matrix, float alpha) {
+  item_object_ = object;
+  matrix_ = matrix;
+  alpha_ = alpha;
+  item_first_index_ = static_cast<uint32_t>(out_->indices.size());
+}
+
+void DrawListBuilder::end_item() {
+  uint32_t end = static_cast<uint32_t>(out_->indices.size());
+  if (end > item_first_index_ && item_object_) {
+    // The command holding the item's first triangle.
+    uint32_t cmd = static_cast<uint32_t>(out_->commands.size() - 1);
+    while (cmd > 0 && out_->commands[cmd].first_index > item_first_index_) --cmd;
+    out_->items.push_back({item_object_, item_first_index_, end - item_first_index_, cmd});
+  }
+  item_object_ = nullptr;
+}
+
+void DrawListBuilder::push_clip(const ClipRect& clip) {
+  if (clips_.empty()) {
+    clips_.push_back(clip);
+  } else {
+    clips_.push_back(*intersect(clips_.back(), clip));
+  }
+}
+
+void DrawListBuilder::pop_clip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+std::optional<ClipRect> DrawListBuilder::current_clip() const {
+  if (clips_.empty()) return std::nullopt;
+  return clips_.back();
+}
+
+bool DrawListBuilder::project(Vec3 local, Vec2& window, float& depth) const {
+  Vec3 w = matrix_.transform_point_affine(local);
+  Vec3 v = inv_rotation_ * (w - view_.position);
+  depth = v.z;
+  float nx, ny;
+  if (view_.orthographic) {
+    nx = v.x * proj_x_;
+    ny = v.y * proj_y_;
+  } else {
+    if (v.z < view_.near_clip) return false;
+    nx = v.x * proj_x_ / v.z;
+    ny = v.y * proj_y_ / v.z;
+  }
+  window = {screen_cx_ + nx * half_w_, screen_cy_ - ny * half_h_};
+  return true;
+}
+
+void DrawListBuilder::emit_triangles(const std::shared_ptr<Texture>& texture, BlendMode blend, const Vertex* verts,
+                                     int vcount, const int* indices, int icount) {
+  if (vcount <= 0 || icount <= 0) return;
+  auto clip = current_clip();
+  if (clip && (clip->width <= 0 || clip->height <= 0)) return;
+  DrawList& d = *out_;
+  DrawCommand* cmd = d.commands.empty() ? nullptr : &d.commands.back();
+  if (!cmd || cmd->texture != texture || cmd->blend != blend || cmd->clip != clip) {
+    DrawCommand c;
+    c.texture = texture;
+    c.blend = blend;
+    c.clip = clip;
+    c.first_vertex = static_cast<uint32_t>(d.vertices.size());
+    c.first_index = static_cast<uint32_t>(d.indices.size());
+    d.commands.push_back(std::move(c));
+    cmd = &d.commands.back();
+  }
+  const int base = static_cast<int>(cmd->vertex_count);
+  d.vertices.insert(d.vertices.end(), verts, verts + vcount);
+  for (int i = 0; i < icount; ++i) d.indices.push_back(base + indices[i]);
+  cmd->vertex_count += static_cast<uint32_t>(vcount);
+  cmd->index_count += static_cast<uint32_t>(icount);
+}
+
+void DrawListBuilder::quad(const DrawParams& params, const Vec3 corners[4], const Vec2 uvs[4], const Color colors[4]) {
+  if (params.blend_texture && params.blend > 0.0f) {
+    // Cross-fade: the first texture fades out under the second.
+    float t = std::min(params.blend, 1.0f);
+    DrawParams a = params, b = params;
+    a.blend_texture.reset();
+    b.blend_texture.reset();
+    b.texture = params.blend_texture;
+    a.tint.a *= 1.0f - t;
+    b.tint.a *= t;
+    if (t < 1.0f) quad(a, corners, uvs, colors);
+    quad(b, corners, uvs, colors);
+    return;
+  }
+  Color tint = params.tint;
+  tint.a *= alpha_;
+  Vec2 win[4];
+  float depth[4];
+  for (int i = 0; i < 4; ++i)
+    if (!project(corners[i], win[i], depth[i])) return;
+  auto uv_of = [&](Vec2 uv) {
+    return clamp_uv({uv.x * params.uv_scale.x + params.uv_offset.x, uv.y * params.uv_scale.y + params.uv_offset.y});
+  };
+
+  // A quad that turns in depth is cut into a grid so the affine texture
+  // interpolation of each small cell stays close to the true perspective.
+  int n = 1;
+  if (!view_.orthographic) {
+    float dmin = std::min({depth[0], depth[1], depth[2], depth[3]});
+    float dmax = std::max({depth[0], depth[1], depth[2], depth[3]});
+    float ratio = dmax / dmin;
+    if (ratio > 1.01f) n = std::clamp(static_cast<int>(std::ceil((ratio - 1.0f) * 25.0f)), 2, 8);
+  }
+
+  scratch_vertices_.clear();
+  scratch_indices_.clear();
+  if (n == 1) {
+    for (int i = 0; i < 4; ++i) scratch_vertices_.push_back({win[i], to_rgba8(mul(colors[i], tint)), uv_of(uvs[i])});
+    scratch_indices_ = {0, 1, 2, 0, 2, 3};
+  } else {
+    // s runs bottom-left → bottom-right (corner 0 → 3), t bottom → top (0 → 1).
+    for (int j = 0; j <= n; ++j) {
+      float t = static_cast<float>(j) / static_cast<float>(n);
+      for (int i = 0; i <= n; ++i) {
+        float s = static_cast<float>(i) / static_cast<float>(n);
+        Vec3 p = Vec3::lerp(Vec3::lerp(corners[0], corners[3], s), Vec3::lerp(corners[1], corners[2], s), t);
+        Vec2 uv = Vec2::lerp(Vec2::lerp(uvs[0], uvs[3], s), Vec2::lerp(uvs[1], uvs[2], s), t);
+        auto lc = [](Color a, Color b, float k) {
+          return Color{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+        };
+        Color c = lc(lc(colors[0], colors[3], s), lc(colors[1], colors[2], s), t);
+        Vec2 w;
+        float d;
+        if (!project(p, w, d)) return;
+        scratch_vertices_.push_back({w, to_rgba8(mul(c, tint)), uv_of(uv)});
+      }
+    }
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        int a = j * (n + 1) + i, b = a + 1, c = a + (n + 1), e = c + 1;
+        scratch_indices_.insert(scratch_indices_.end(), {a, c, e, a, e, b});
+      }
+    }
+  }
+  emit_triangles(params.texture, params.blend_mode, scratch_vertices_.data(), static_cast<int>(scratch_vertices_.size()),
+                 scratch_indices_.data(), static_cast<int>(scratch_indices_.size()));
+}
+
+void DrawListBuilder::rect(const DrawParams& params, const Rect& local, const Rect& uv, Color color) {
+  const Vec3 corners[4] = {{local.x_min(), local.y_min(), 0.0f},
+                           {local.x_min(), local.y_max(), 0.0f},
+                           {local.x_max(), local.y_max(), 0.0f},
+                           {local.x_max(), local.y_min(), 0.0f}};
+  const Vec2 uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}};
+  const Color colors[4] = {color, color, color, color};
+  quad(params, corners, uvs, colors);
+}
+
+void DrawListBuilder::triangles(const DrawParams& params, const Vec3* positions, const Vec2* uvs, const Color* colors,
+                                int vertex_count, const int* indices, int index_count) {
+  if (params.blend_texture && params.blend > 0.0f) {
+    float t = std::min(params.blend, 1.0f);
+    DrawParams a = params, b = params;
+    a.blend_texture.reset();
+    b.blend_texture.reset();
+    b.texture = params.blend_texture;
+    a.tint.a *= 1.0f - t;
+    b.tint.a *= t;
+    if (t < 1.0f) triangles(a, positions, uvs, colors, vertex_count, indices, index_count);
+    triangles(b, positions, uvs, colors, vertex_count, indices, index_count);
+    return;
+  }
+  Color tint = params.tint;
+  tint.a *= alpha_;
+  scratch_vertices_.clear();
+  for (int i = 0; i < vertex_count; ++i) {
+    Vec2 w;
+    float d;
+    if (!project(positions[i], w, d)) return;
+    Vec2 uv = uvs ? clamp_uv({uvs[i].x * params.uv_scale.x + params.uv_offset.x,
+                              uvs[i].y * params.uv_scale.y + params.uv_offset.y})
+                  : Vec2{};
+    Color c = colors ? colors[i] : Color{};
+    scratch_vertices_.push_back({w, to_rgba8(mul(c, tint)), uv});
+  }
+  emit_triangles(params.texture, params.blend_mode, scratch_vertices_.data(), vertex_count, indices, index_count);
+}
+
+void DrawListBuilder::fill_window_rect(const ClipRect& r, Color color) {
+  Rgba8 c = to_rgba8(color);
+  float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+  float x1 = x0 + static_cast<float>(r.width), y1 = y0 + static_cast<float>(r.height);
+  const Vertex v[4] = {{{x0, y1}, c, {}}, {{x0, y0}, c, {}}, {{x1, y0}, c, {}}, {{x1, y1}, c, {}}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  emit_triangles(nullptr, BlendMode::alpha, v, 4, idx, 6);
+}
+
+// ----- the frame's draw list -----
+
+namespace {
+
+struct WorldItem {
+  Renderer* renderer;
+  Mat4 matrix;
+  uint32_t layer_bit;
+  float depth = 0.0f;
+  size_t sequence = 0;
+};
+
+struct CanvasItem {
+  Canvas* canvas;
+  Mat4 matrix;
+  size_t sequence;
+};
+
+struct Collector {
+  std::vector<WorldItem> world;
+  std::vector<CanvasItem> canvases;
+
+  void visit(Object& o, const Mat4& parent) {
+    if (!o.active_in_hierarchy()) return;
+    if (RectTransform* r = o.transform().rect_transform()) r->sync();
+    Mat4 m = parent * o.transform().local_matrix();
+    for (const auto& c : o.components()) {
+      if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+        if (canvas->enabled()) {
+          canvases.push_back({canvas, m, canvases.size()});
+          return;  // its subtree is drawn by the canvas pass
+        }
+      }
+    }
+    for (const auto& c : o.components()) {
+      if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled())
+        world.push_back({r, m, 1u << (o.layer & 31), 0.0f, world.size()});
+    }
+    for (Object* child : o.children()) visit(*child, m);
+  }
+};
+
+void draw_canvas_subtree(DrawListBuilder& b, Object& o, const Mat4& parent, float alpha, bool is_root) {
+  if (!o.active_in_hierarchy()) return;
+  if (RectTransform* r = o.transform().rect_transform()) r->sync();
+  Mat4 m = is_root ? parent : parent * o.transform().local_matrix();
+  bool clipped = false;
+  for (const auto& c : o.components()) {
+    if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+      alpha = (g->ignore_parent_groups ? 1.0f : alpha) * g->alpha;
+    } else if (auto* mask = dynamic_cast<RectMask*>(c.get())) {
+      b.push_clip(mask->window_rect(b.view(), b.screen()));
+      clipped = true;
+    }
+  }
+  if (alpha > 0.0f) {
+    for (const auto& c : o.components()) {
+      if (auto* d = dynamic_cast<Drawable*>(c.get()); d && d->enabled()) {
+        b.begin_item(&o, m, alpha);
+        d->emit(b);
+        b.end_item();
+      }
+    }
+    for (Object* child : o.children()) draw_canvas_subtree(b, *child, m, alpha, false);
+  }
+  if (clipped) b.pop_clip();
+}
+
+void draw_canvas(DrawListBuilder& b, const CanvasItem& item, const CameraView& view) {
+  item.canvas->apply_layout();
+  b.begin_pass(view, true);
+  Object& root = item.canvas->object();
+  // The canvas's own matrix, recomputed after its layout was pinned.
+  Mat4 parent = root.parent() ? root.parent()->transform().local_to_world() : Mat4::identity();
+  draw_canvas_subtree(b, root, parent * root.transform().local_matrix(), 1.0f, true);
+}
+
+}  // namespace
+
+void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
+  out.clear();
+  out.width = screen.window_width;
+  out.height = screen.window_height;
+  out.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
+  DrawListBuilder b(out, screen);
+  const ClipRect viewport{screen.viewport_x, screen.viewport_y, screen.viewport_width, screen.viewport_height};
+  b.fill_window_rect(viewport, kDefaultBackground);
+
+  Collector col;
+  for (const auto& scene : engine.scenes())
+    for (Object* root : scene->roots()) col.visit(*root, Mat4::identity());
+
+  std::vector<Camera*> cameras = Camera::all(engine);
+  std::vector<bool> canvas_done(col.canvases.size(), false);
+  auto canvas_order = [](const CanvasItem* a, const CanvasItem* b2) {
+    if (a->canvas->sorting_order != b2->canvas->sorting_order) return a->canvas->sorting_order < b2->canvas->sorting_order;
+    return a->sequence < b2->sequence;
+  };
+
+  std::vector<WorldItem*> visible;
+  for (Camera* cam : cameras) {
+    CameraView view = cam->view_for(screen);
+    b.begin_pass(view, false);
+    if (cam->clear_flags == ClearFlags::solid_color) {
+      const Rect& pr = view.pixel_rect;
+      ClipRect r{screen.viewport_x + static_cast<int>(std::lrintf(pr.x)),
+                 screen.viewport_y + screen.viewport_height - static_cast<int>(std::lrintf(pr.y + pr.height)),
+                 static_cast<int>(std::lrintf(pr.width)), static_cast<int>(std::lrintf(pr.height))};
+      Color bg = cam->background_color;
+      bg.a = 1.0f;
+      b.fill_window_rect(r, bg);
+    }
+    visible.clear();
+    for (WorldItem& w : col.world) {
+      if (!(cam->culling_mask & w.layer_bit)) continue;
+      w.depth = view.to_view(w.renderer->sort_position()).z;
+      visible.push_back(&w);
+    }
+    std::stable_sort(visible.begin(), visible.end(), [](const WorldItem* a, const WorldItem* c) {
+      if (a->renderer->sorting_layer != c->renderer->sorting_layer)
+        return a->renderer->sorting_layer < c->renderer->sorting_layer;
+      if (a->renderer->sorting_order != c->renderer->sorting_order)
+        return a->renderer->sorting_order < c->renderer->sorting_order;
+      if (a->depth != c->depth) return a->depth > c->depth;  // back to front
+      return a->sequence < c->sequence;
+    });
+    for (WorldItem* w : visible) {
+      b.begin_item(&w->renderer->object(), w->matrix, 1.0f);
+      w->renderer->emit(b);
+      b.end_item();
+    }
+    std::vector<const CanvasItem*> mine;
+    for (size_t i = 0; i < col.canvases.size(); ++i) {
+      if (col.canvases[i].canvas->camera.get() == cam) {
+        mine.push_back(&col.canvases[i]);
+        canvas_done[i] = true;
+      }
+    }
+    std::stable_sort(mine.begin(), mine.end(), canvas_order);
+    for (const CanvasItem* c : mine) draw_canvas(b, *c, view);
+  }
+
+  // Canvases without a (drawing) camera come last, through the standard interface view.
+  std::vector<const CanvasItem*> rest;
+  for (size_t i = 0; i < col.canvases.size(); ++i)
+    if (!canvas_done[i]) rest.push_back(&col.canvases[i]);
+  std::stable_sort(rest.begin(), rest.end(), canvas_order);
+  for (const CanvasItem* c : rest) draw_canvas(b, *c, c->canvas->view());
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Draws a DrawList with an SDL renderer (the window's or a software one).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// The renderer's copies of engine textures, uploaded once per version and
+// dropped when the engine texture is gone.
+class SdlTextureCache {
+ public:
+  explicit SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~SdlTextureCache();
+  SdlTextureCache(const SdlTextureCache&) = delete;
+  SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+  SDL_Texture* get(const std::shared_ptr<Texture>& texture);
+  // Frees the copies of textures that no longer exist.
+  void prune();
+  void clear();
+
+ private:
+  struct Entry {
+    std::weak_ptr<Texture> source;
+    SDL_Texture* texture = nullptr;
+    uint64_t version = 0;
+  };
+  SDL_Renderer* renderer_;
+  std::unordered_map<uint64_t, Entry> entries_;
+};
+
+// Clears with the list's clear colour and draws every command.
+void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache);
+
+}  // namespace engine

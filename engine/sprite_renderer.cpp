@@ -1,0 +1,24 @@
+#include "engine/sprite_renderer.h"
+
+namespace engine {
+
+Rect SpriteRenderer::local_bounds() const {
+  if (!sprite) return {};
+  float w = sprite->rect.width / sprite->pixels_per_unit;
+  float h = sprite->rect.height / sprite->pixels_per_unit;
+  return {-sprite->pivot.x * w, -sprite->pivot.y * h, w, h};
+}
+
+void SpriteRenderer::emit(DrawListBuilder& out) {
+  // No sprite (or a missing one) draws nothing.
+  if (!sprite || !sprite->texture) return;
+  DrawParams p;
+  p.texture = sprite->texture;
+  if (material) material->apply(p);
+  Rect uv = sprite->uv_rect();
+  if (flip_x) uv = {uv.x + uv.width, uv.y, -uv.width, uv.height};
+  if (flip_y) uv = {uv.x, uv.y + uv.height, uv.width, -uv.height};
+  out.rect(p, local_bounds(), uv, color);
+}
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+#include "engine/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/utf8.h"
+
+namespace engine {
+
+namespace {
+
+bool is_cjk(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x20000 && cp <= 0x2FA1F);
+}
+
+int hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool parse_color(const std::string& v, Color& out) {
+  static const struct {
+    const char* name;
+    Color color;
+  } names[] = {{"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},       {"blue", {0, 0, 1, 1}},
+               {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+               {"cyan", {0, 1, 1, 1}},       {"magenta", {1, 0, 1, 1}},        {"orange", {1, 0.647f, 0, 1}},
+               {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"lime", {0, 1, 0, 1}}};
+  for (const auto& n : names)
+    if (v == n.name) {
+      out = n.color;
+      return true;
+    }
+  if (v.size() != 7 && v.size() != 9) return false;
+  if (v[0] != '#') return false;
+  float ch[4] = {1, 1, 1, 1};
+  for (size_t i = 1, k = 0; i < v.size(); i += 2, ++k) {
+    int a = hex(v[i]), b = hex(v[i + 1]);
+    if (a < 0 || b < 0) return false;
+    ch[k] = static_cast<float>(a * 16 + b) / 255.0f;
+  }
+  out = {ch[0], ch[1], ch[2], ch[3]};
+  return true;
+}
+
+}  // namespace
+
+std::vector<Text::Char> Text::parse() const {
+  std::vector<uint32_t> cps = decode_utf8(text);
+  std::vector<Char> out;
+  out.reserve(cps.size());
+  std::vector<int> sizes{std::max(font_size, 1)};
+  std::vector<Color> colors;
+  int bold = 0, italic = 0;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    if (rich_text && cps[i] == '<') {
+      size_t end = i + 1;
+      while (end < cps.size() && end - i < 48 && cps[end] != '>' && cps[end] != '<') ++end;
+      if (end < cps.size() && cps[end] == '>') {
+        std::string tag;
+        bool ascii = true;
+        for (size_t k = i + 1; k < end; ++k) {
+          if (cps[k] >= 0x80) ascii = false;
+          tag += static_cast<char>(cps[k]);
+        }
+        bool known = false;
+        if (ascii) {
+          if (tag.rfind("size=", 0) == 0) {
+            char* stop = nullptr;
+            long n = std::strtol(tag.c_str() + 5, &stop, 10);
+            if (stop && *stop == '\0' && n > 0 && n <= 500) {
+              sizes.push_back(static_cast<int>(n));
+              known = true;
+            }
+          } else if (tag == "/size" && sizes.size() > 1) {
+            sizes.pop_back();
+            known = true;
+          } else if (tag.rfind("color=", 0) == 0) {
+            Color c;
+            std::string v = tag.substr(6);
+            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+            if (parse_color(v, c)) {
+              colors.push_back(c);
+              known = true;
+            }
+          } else if (tag == "/color" && !colors.empty()) {
+            colors.pop_back();
+            known = true;
+          } else if (tag == "b") {
+            ++bold;
+            known = true;
+          } else if (tag == "/b" && bold > 0) {
+            --bold;
+            known = true;
+          } else if (tag == "i") {
+            ++italic;
+            known = true;
+          } else if (tag == "/i" && italic > 0) {
+            --italic;
+            known = true;
+          }
+        }
+        if (known) {
+          i = end;
+          continue;
+        }
+      }
+    }
+    int style = font_style | (bold > 0 ? kFontBold : 0) | (italic > 0 ? kFontItalic : 0);
+    out.push_back({cps[i], sizes.back(), style, !colors.empty(), colors.empty() ? Color{} : colors.back()});
+  }
+  return out;
+}
+
+Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) const {
+  Layout result;
+  std::vector<Char> chars = parse();
+  FontLibrary& lib = const_cast<Text*>(this)->engine().resources().fonts();
+
+  // Advances in units, from faces at each character's own size.
+  std::vector<float> adv(chars.size(), 0.0f);
+  std::vector<FontFace*> faces(chars.size(), nullptr);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i].cp == '\n') continue;
+    const auto& chain = lib.chain(font, chars[i].size, chars[i].style);
+    FontFace* f = lib.face_for(chain, chars[i].cp);
+    faces[i] = f;
+    if (!f) continue;
+    adv[i] = f->advance(chars[i].cp);
+    if (i > 0 && faces[i - 1] == f && chars[i - 1].size == chars[i].size) adv[i] += f->kerning(chars[i - 1].cp, chars[i].cp);
+  }
+
+  struct Line {
+    size_t begin, end;  // [begin, end)
+    float width;
+  };
+  std::vector<Line> lines;
+  const bool wrap = std::isfinite(wrap_width);
+  size_t start = 0;
+  while (start <= chars.size()) {
+    float pen = 0.0f;
+    size_t i = start;
+    size_t brk = SIZE_MAX;  // candidate end of line
+    size_t next = SIZE_MAX;  // where the next line starts
+    bool ended = false;
+    for (; i < chars.size(); ++i) {
+      uint32_t cp = chars[i].cp;
+      if (cp == '\n') {
+        lines.push_back({start, i, 0.0f});
+        start = i + 1;
+        ended = true;
+        break;
+      }
+      if (wrap && cp != ' ' && pen + adv[i] > wrap_width + 1e-3f && i > start) {
+        if (brk != SIZE_MAX) {
+          lines.push_back({start, brk, 0.0f});
+          start = next;
+        } else {
+          lines.push_back({start, i, 0.0f});  // one word longer than the line: cut it
+          start = i;
+        }
+        ended = true;
+        break;
+      }
+      pen += adv[i];
+      if (cp == ' ') {
+        brk = i;
+        next = i + 1;
+      } else if (is_cjk(cp) || (i + 1 < chars.size() && is_cjk(chars[i + 1].cp))) {
+        brk = i + 1;
+        next = i + 1;
+      }
+    }
+    if (!ended) {
+      lines.push_back({start, chars.size(), 0.0f});
+      break;
+    }
+  }
+
+  // Line metrics and placement from the top of the block.
+  const float box_w = key_rect_.width;
+  float y = 0.0f;
+  std::vector<float> baselines;
+  for (Line& line : lines) {
+    float ascent = 0.0f, skip = 0.0f;
+    size_t visible_end = line.end;
+    while (visible_end > line.begin && chars[visible_end - 1].cp == ' ') --visible_end;
+    for (size_t i = line.begin; i < line.end; ++i) {
+      line.width += i < visible_end ? adv[i] : 0.0f;
+      if (FontFace* f = faces[i]) {
+        ascent = std::max(ascent, f->ascent());
+        skip = std::max(skip, f->line_skip());
+      }
+    }
+    if (skip == 0.0f) {
+      // An empty line keeps the height of the label's own size.
+      const auto& chain = lib.chain(font, std::max(font_size, 1), font_style);
+      if (!chain.empty()) {
+        ascent = chain.front()->ascent();
+        skip = chain.front()->line_skip();
+      } else {
+        ascent = skip = static_cast<float>(font_size);
+      }
+    }
+    float height = skip * line_spacing;
+    if (truncate && y + height > box_height + 0.01f) break;
+    baselines.push_back(y + ascent);
+    y += height;
+    ++result.lines;
+    result.width = std::max(result.width, line.width);
+  }
+  result.height = y;
+
+  // Alignment inside the rect (local space, y up).
+  const Rect& r = key_rect_;
+  const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+  float top = row == 0 ? r.y_max() : row == 1 ? r.y + r.height * 0.5f + result.height * 0.5f : r.y + result.height;
+  for (int li = 0; li < result.lines; ++li) {
+    const Line& line = lines[static_cast<size_t>(li)];
+    float x = col == 0 ? r.x : col == 1 ? r.x + (box_w - line.width) * 0.5f : r.x_max() - line.width;
+    float baseline = top - baselines[static_cast<size_t>(li)];
+    for (size_t i = line.begin; i < line.end; ++i) {
+      if (chars[i].cp != ' ' && chars[i].cp != '\t')
+        result.quads.push_back({chars[i].size, chars[i].style, chars[i].cp, {}, chars[i].has_color, chars[i].color, x,
+                                baseline});
+      x += adv[i];
+    }
+  }
+  return result;
+}
+
+void Text::ensure_layout() {
+  Rect r = rect_transform().rect();
+  if (key_size_ == font_size && key_style_ == font_style && key_alignment_ == alignment && key_rich_ == rich_text &&
+      key_h_ == horizontal_overflow && key_v_ == vertical_overflow && key_spacing_ == line_spacing && key_rect_ == r &&
+      key_font_ == font && key_text_ == text)
+    return;
+  key_text_ = text;
+  key_font_ = font;
+  key_size_ = font_size;
+  key_style_ = font_style;
+  key_alignment_ = alignment;
+  key_rich_ = rich_text;
+  key_h_ = horizontal_overflow;
+  key_v_ = vertical_overflow;
+  key_spacing_ = line_spacing;
+  key_rect_ = r;
+  float wrap_width = horizontal_overflow == HorizontalOverflow::wrap ? r.width : INFINITY;
+  cached_ = layout(wrap_width, vertical_overflow == VerticalOverflow::truncate, r.height);
+}
+
+float Text::preferred_width() {
+  key_rect_ = rect_transform().rect();
+  key_size_ = -1;  // the cached layout is for the rect; make the next draw redo it
+  return layout(INFINITY, false, 0.0f).width;
+}
+
+float Text::preferred_height() {
+  key_rect_ = rect_transform().rect();
+  key_size_ = -1;
+  return layout(horizontal_overflow == HorizontalOverflow::wrap ? key_rect_.width : INFINITY, false, 0.0f).height;
+}
+
+int Text::line_count() {
+  ensure_layout();
+  return cached_.lines;
+}
+
+void Text::emit(DrawListBuilder& out) {
+  ensure_layout();
+  if (cached_.quads.empty()) return;
+  FontLibrary& lib = engine().resources().fonts();
+  const float scale = std::max(out.screen().scale_factor, 0.01f);
+  const Color base = draw_color(out);
+
+  struct Placed {
+    std::shared_ptr<Texture> texture;
+    Rect local, uv;
+    Color color;
+  };
+  // Glyph bitmaps at the size they show on screen, placed in units.
+  std::vector<Placed> placed;
+  placed.reserve(cached_.quads.size());
+  int last_size = -1, last_style = -1, px = 0;
+  const std::vector<FontFace*>* chain = nullptr;
+  for (const Quad& q : cached_.quads) {
+    if (q.size != last_size || q.style != last_style) {
+      px = std::clamp(static_cast<int>(std::lrintf(static_cast<float>(q.size) * scale)), 4, 256);
+      chain = &lib.chain(font, px, q.style);
+      last_size = q.size;
+      last_style = q.style;
+    }
+    FontFace* face = lib.face_for(*chain, q.cp);
+    if (!face) continue;
+    const Glyph& g = face->glyph(q.cp);
+    if (g.atlas.width <= 0.0f) continue;
+    const float k = static_cast<float>(q.size) / static_cast<float>(px);
+    const auto& atlas = face->atlas();
+    const float aw = static_cast<float>(atlas->width()), ah = static_cast<float>(atlas->height());
+    Rect local{q.pen_x + g.bearing_x * k, q.baseline + (g.top - g.atlas.height) * k, g.atlas.width * k,
+               g.atlas.height * k};
+    Rect uv{g.atlas.x / aw, g.atlas.y / ah, g.atlas.width / aw, g.atlas.height / ah};
+    Color c = q.has_color ? Color{q.color.r, q.color.g, q.color.b, q.color.a * base.a} : base;
+    placed.push_back({atlas, local, uv, c});
+  }
+
+  DrawParams p;
+  auto draw_all = [&](Vec2 offset, const Color* override_color) {
+    for (const Placed& g : placed) {
+      if (p.texture != g.texture) p.texture = g.texture;
+      Rect l{g.local.x + offset.x, g.local.y + offset.y, g.local.width, g.local.height};
+      Color c = g.color;
+      if (override_color) c = {override_color->r, override_color->g, override_color->b, override_color->a * g.color.a};
+      out.rect(p, l, g.uv, c);
+    }
+  };
+  if (effect == TextEffect::shadow) {
+    draw_all(effect_distance, &effect_color);
+  } else if (effect == TextEffect::outline) {
+    const Vec2 d = effect_distance;
+    for (Vec2 o : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}}) draw_all(o, &effect_color);
+  }
+  draw_all({}, nullptr);
+}
+
+}  // namespace engine

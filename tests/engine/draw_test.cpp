@@ -1,0 +1,321 @@
+// Drawing: the draw list's order and geometry, fills, sprites from files,
+// texts, cross-fades, and the headless screenshot.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/canvas.h"
+#include "engine/engine.h"
+#include "engine/graphic.h"
+#include "engine/resources.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text.h"
+#include "engine/utf8.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "tests/support/input_helpers.h"
+#include "tests/support/test_engine.h"
+
+namespace {
+
+using engine::Color;
+using engine::FillMethod;
+using engine::Vec2;
+using testing_support::headless;
+
+class DrawTest : public ::testing::Test {
+ public:
+  DrawTest() { canvas = engine::create_canvas(te.engine(), "Canvas"); }
+
+  engine::Image* image(const char* name, Vec2 at, Vec2 size, engine::Object* parent = nullptr) {
+    auto* o = engine::create_ui_object(te.engine(), name, parent ? parent : &canvas->object());
+    auto& r = engine::rect_of(*o);
+    r.set_size_delta(size);
+    r.set_anchored_position(at);
+    return o->add_component<engine::Image>();
+  }
+  const engine::DrawList& frame() {
+    te.step();
+    return headless(te.engine()).draw_list();
+  }
+
+  testing_support::TestEngine te;
+  engine::Canvas* canvas;
+};
+
+TEST_F(DrawTest, FillAmountAndMethodCoverTheExpectedShareOfTheRect) {
+  auto* img = image("fill", {0, 0}, {300, 200});
+  const float full = frame().area_of(&img->object());
+  ASSERT_GT(full, 0.0f);
+  img->type = engine::ImageType::filled;
+  struct Case {
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount, share;
+  } cases[] = {
+      {FillMethod::radial_360, 0, true, 0.25f, 0.25f},  {FillMethod::radial_360, 2, false, 0.25f, 0.25f},
+      {FillMethod::radial_360, 1, true, 0.6f, 0.6f},    {FillMethod::radial_360, 0, true, 0.125f, 0.125f},
+      {FillMethod::radial_180, 0, true, 0.5f, 0.5f},    {FillMethod::radial_90, 0, true, 0.5f, 0.5f},
+      {FillMethod::horizontal, 0, true, 0.3f, 0.3f},    {FillMethod::vertical, 1, true, 0.7f, 0.7f},
+      {FillMethod::radial_360, 0, true, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.method) * 1000 + c.origin * 10 + static_cast<int>(c.amount * 100));
+    img->fill_method = c.method;
+    img->fill_origin = c.origin;
+    img->fill_clockwise = c.clockwise;
+    img->set_fill_amount(c.amount);
+    EXPECT_NEAR(frame().area_of(&img->object()) / full, c.share, 0.01f);
+  }
+  img->set_fill_amount(1.3f);
+  EXPECT_EQ(img->fill_amount(), 1.0f);
+  img->set_fill_amount(-0.2f);
+  EXPECT_EQ(img->fill_amount(), 0.0f);
+}
+
+TEST_F(DrawTest, RadialQuarterFromTheBottomClockwiseCoversTheLowerLeft) {
+  auto* img = image("ring", {0, 0}, {200, 200});
+  img->type = engine::ImageType::filled;
+  img->set_fill_amount(0.25f);
+  const auto& list = frame();
+  auto items = list.items_of(&img->object());
+  ASSERT_EQ(items.size(), 1u);
+  Vec2 centre = testing_support::canvas_to_screen(te.engine(), {0, 0});
+  engine::ScreenInfo s = engine::screen_of(te.engine());
+  for (uint32_t i = items[0]->first_index; i < items[0]->first_index + items[0]->index_count; ++i) {
+    Vec2 w = s.window_to_screen(list.vertex_at(i).position);
+    EXPECT_LE(w.x, centre.x + 0.01f);  // left half
+    EXPECT_LE(w.y, centre.y + 0.01f);  // lower half
+  }
+}
+
+TEST_F(DrawTest, InterfaceDrawsInHierarchyOrderAndGroupsMultiplyAlpha) {
+  auto* back = image("back", {0, 0}, {100, 100});
+  auto* panel = engine::create_ui_object(te.engine(), "panel", &canvas->object());
+  auto* group = panel->add_component<engine::CanvasGroup>();
+  group->alpha = 0.5f;
+  auto* inner = image("inner", {0, 0}, {50, 50}, panel);
+  inner->color = {1, 1, 1, 0.5f};
+  auto order = [&] {
+    const auto& list = frame();
+    std::vector<std::string> names;
+    for (const auto& item : list.items) names.push_back(item.object->name());
+    return names;
+  };
+  EXPECT_EQ(order(), (std::vector<std::string>{"back", "inner"}));
+  const auto& list = headless(te.engine()).draw_list();
+  EXPECT_EQ(list.vertex_at(list.items_of(&inner->object())[0]->first_index).color.a, 64);  // 0.25
+  back->object().set_as_last_sibling();
+  EXPECT_EQ(order(), (std::vector<std::string>{"inner", "back"}));
+  group->alpha = 0.0f;  // an invisible subtree draws nothing
+  EXPECT_EQ(order(), (std::vector<std::string>{"back"}));
+}
+
+TEST_F(DrawTest, WorldSpritesSortByOrderThenBackToFront) {
+  auto* cam = te->create_object("camera");
+  cam->add_component<engine::Camera>();
+  cam->transform().local_position = {0, 0, -10};
+  auto texture = engine::Texture::create(4, 4, "white");
+  auto sprite = engine::make_sprite(texture, "white");
+  auto add = [&](const char* name, float z, int order) {
+    auto* o = te->create_object(name);
+    o->transform().local_position = {0, 0, z};
+    auto* r = o->add_component<engine::SpriteRenderer>();
+    r->sprite = sprite;
+    r->sorting_order = order;
+    return r;
+  };
+  add("near", 0, 0);
+  add("far", 5, 0);
+  add("on top", 8, 1);
+  add("no sprite", 0, 2)->sprite = nullptr;
+  const auto& list = frame();
+  std::vector<std::string> names;
+  for (const auto& item : list.items) names.push_back(item.object->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"far", "near", "on top"}));
+}
+
+TEST_F(DrawTest, QuadsTurningInDepthAreSubdivided) {
+  auto* img = image("card", {0, 0}, {200, 300});
+  EXPECT_EQ(frame().items_of(&img->object())[0]->index_count, 6u);
+  img->transform().local_rotation = engine::Quat::euler(0, 60, 0);
+  const auto& list = frame();
+  EXPECT_GT(list.items_of(&img->object())[0]->index_count, 6u);
+  // Seen edge-on the card draws a sliver, not a full rect.
+  EXPECT_LT(list.area_of(&img->object()), 0.6f * 200 * 300 * 0.36f);
+}
+
+TEST_F(DrawTest, TextDrawsGlyphsWrapsAndScalesWithTheSizeTag) {
+  auto* o = engine::create_ui_object(te.engine(), "label", &canvas->object());
+  engine::rect_of(*o).set_size_delta({300, 400});
+  auto* label = o->add_component<engine::Text>();
+  label->text = "Hello";
+  float plain = frame().area_of(o);
+  ASSERT_GT(plain, 0.0f) << "no glyphs drawn: are DejaVu fonts installed?";
+  EXPECT_EQ(frame().items_of(o)[0]->index_count, 5u * 6u);
+  label->text = "<size=56>Hello</size>";
+  EXPECT_NEAR(frame().area_of(o) / plain, 4.0f, 0.8f);
+  label->text = "<size=56>Hello";  // unclosed: the size holds to the end
+  EXPECT_GT(frame().area_of(o) / plain, 3.0f);
+  label->text = "<blink>Hi</blink>";  // unknown tags draw as written
+  EXPECT_EQ(frame().items_of(o)[0]->index_count, 17u * 6u);
+
+  label->text = "one two three four five six seven eight nine ten";
+  label->font_size = 28;
+  EXPECT_GT(label->line_count(), 2);
+  label->horizontal_overflow = engine::HorizontalOverflow::overflow;
+  EXPECT_EQ(label->line_count(), 1);
+  EXPECT_GT(label->preferred_width(), 300.0f);
+  label->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  engine::rect_of(*o).set_size_delta({300, 40});  // room for one line
+  EXPECT_EQ(label->line_count(), 1);
+}
+
+TEST_F(DrawTest, TextDrawsCyrillicAndCjkAndTheReplacementCharacterForInvalidBytes) {
+  auto* o = engine::create_ui_object(te.engine(), "label", &canvas->object());
+  engine::rect_of(*o).set_size_delta({600, 200});
+  auto* label = o->add_component<engine::Text>();
+  for (const char* s : {"Привет", "你好世界", "日本語"}) {
+    label->text = s;
+    SCOPED_TRACE(s);
+    EXPECT_EQ(frame().items_of(o)[0]->index_count, engine::decode_utf8(s).size() * 6u);
+  }
+  label->text = "\xEF\xBF\xBD";
+  float replacement = frame().area_of(o);
+  ASSERT_GT(replacement, 0.0f);
+  label->text = "\xC3";  // a truncated sequence
+  EXPECT_NEAR(frame().area_of(o), replacement, 1.0f);
+  label->text = "\xFF\xFE";
+  EXPECT_NEAR(frame().area_of(o), 2 * replacement, 2.0f);
+  EXPECT_EQ(engine::decode_utf8("a\xE2\x82z"), (std::vector<uint32_t>{'a', 0xFFFD, 'z'}));
+}
+
+TEST_F(DrawTest, AMissingFontFallsBackWithOneLogLine) {
+  platform::LogCapture log;
+  auto* o = engine::create_ui_object(te.engine(), "label", &canvas->object());
+  auto* label = o->add_component<engine::Text>();
+  label->font = "No Such Font Family";
+  label->text = "Fallback";
+  EXPECT_GT(frame().area_of(o), 0.0f);
+  te.step(3);
+  EXPECT_EQ(log.count("No Such Font Family"), 1);
+}
+
+TEST_F(DrawTest, ShadowAndOutlineDrawUnderTheText) {
+  auto* o = engine::create_ui_object(te.engine(), "label", &canvas->object());
+  auto* label = o->add_component<engine::Text>();
+  label->text = "Ab";
+  label->effect = engine::TextEffect::shadow;
+  EXPECT_EQ(frame().items_of(o)[0]->index_count, 2u * 2u * 6u);
+  label->effect = engine::TextEffect::outline;
+  const auto& list = frame();
+  EXPECT_EQ(list.items_of(o)[0]->index_count, 5u * 2u * 6u);
+  EXPECT_EQ(list.vertex_at(list.items_of(o)[0]->first_index).color.r, 0);  // effect colour first
+}
+
+TEST_F(DrawTest, CrossFadeRunsOnItsClockAndANewFadeReplacesTheOld) {
+  auto* img = image("fade", {0, 0}, {10, 10});
+  te.step();
+  te->time().time_scale = 0.0f;
+  img->cross_fade_alpha(0.0f, 1.0f, true);  // real time: runs while paused
+  te.run_for(0.5);
+  EXPECT_NEAR(img->drawn_alpha(), 0.5f, 0.05f);
+  img->cross_fade_alpha(1.0f, 1.0f, false);  // game time: stands still while paused
+  te.run_for(0.5);
+  EXPECT_NEAR(img->drawn_alpha(), 0.5f, 0.05f);
+  te->time().time_scale = 1.0f;
+  te.run_for(1.1);
+  EXPECT_EQ(img->drawn_alpha(), 1.0f);
+  EXPECT_FALSE(img->is_fading());
+  img->cross_fade_alpha(0.2f, 0.0f, true);
+  EXPECT_EQ(img->drawn_alpha(), 0.2f);
+}
+
+class AssetTest : public DrawTest {
+ public:
+  AssetTest() {
+    dir = std::filesystem::temp_directory_path() / ("sw_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pics");
+    saved = platform::asset_roots();
+    platform::set_asset_roots({dir.string()});
+  }
+  ~AssetTest() override {
+    platform::set_asset_roots(saved);
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  std::vector<std::string> saved;
+};
+
+TEST_F(AssetTest, SpritesLoadFromPngAndSvgAndAMissingOneIsNoneLoggedOnce) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "pics/red.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  std::ofstream(dir / "pics/button.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" data-border=\"6 6 6 6\">"
+         "<rect width=\"40\" height=\"20\" rx=\"6\" fill=\"#1F2A3D\"/></svg>";
+
+  auto& res = te->resources();
+  auto red = res.load_sprite("pics/red");
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->native_size(), (Vec2{8, 4}));
+  EXPECT_EQ(res.load_sprite("pics/red"), red);  // cached
+  auto button = res.load_sprite("pics/button");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->texture->width(), 80);  // rasterised at twice the size
+  EXPECT_EQ(button->native_size(), (Vec2{40, 20}));
+  EXPECT_EQ(button->border.x, 12.0f);
+
+  platform::LogCapture log;
+  EXPECT_EQ(res.load_sprite("pics/none"), nullptr);
+  EXPECT_EQ(res.load_sprite("pics/none"), nullptr);
+  EXPECT_EQ(log.count("pics/none"), 1);
+
+  auto* img = image("native", {0, 0}, {1, 1});
+  img->sprite = red;
+  img->set_native_size();
+  EXPECT_EQ(engine::rect_of(img->object()).size(), (Vec2{8, 4}));
+  img->sprite = button;
+  img->type = engine::ImageType::sliced;
+  engine::rect_of(img->object()).set_size_delta({200, 60});
+  EXPECT_EQ(frame().items_of(&img->object())[0]->index_count, 9u * 6u);
+}
+
+TEST_F(DrawTest, HeadlessScreenshotIsAPngOfTheWindowWithTheCentreDrawn) {
+  headless(te.engine()).set_window_size(300, 400);
+  auto* cam = te->create_object("camera")->add_component<engine::Camera>();
+  cam->background_color = {1, 0, 0, 1};
+  auto* img = image("centre", {0, 0}, {100, 100});
+  img->color = {0, 0, 1, 1};
+  te.step();
+  auto path = std::filesystem::temp_directory_path() / ("sw_shot_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(headless(te.engine()).write_screenshot(path.string(), true));
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  EXPECT_EQ(shot->w, 300);
+  EXPECT_EQ(shot->h, 400);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+    return engine::Rgba8{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(150, 200), (engine::Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(pixel(150, 200 - 100), (engine::Rgba8{255, 0, 0, 255}));  // the camera's clear colour
+  SDL_FreeSurface(shot);
+  std::filesystem::remove(path);
+
+  // Asked for ahead, it is written by the next frame's drawing.
+  ASSERT_TRUE(headless(te.engine()).write_screenshot(path.string(), false));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  te.step();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::filesystem::remove(path);
+}
+
+}  // namespace
