@@ -10,7 +10,9 @@
 #include "app/options.h"
 #include "engine/engine.h"
 #include "engine/sdl_backend.h"
+#include "platform/app_services.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "scenes/scenes.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     std::fputs(app::usage(), stdout);
     return 0;
   }
+
+  if (!options->data_dir.empty()) platform::set_data_dir(options->data_dir);
 
   platform::Random random(options->seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
@@ -56,6 +60,8 @@ int main(int argc, char** argv) {
     config.wall_clock = &manual_wall;
   }
   engine::Engine engine(config);
+  // The game's "quit" ends the loop like closing the window does.
+  platform::set_quit_handler([&engine] { engine.request_quit(); });
   scenes::register_all(engine);
   engine.load_scene("Main");
 
@@ -85,5 +91,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!options->screenshot.empty() && options->frames < 0) backend->write_screenshot(options->screenshot, true);
+  platform::set_quit_handler(nullptr);
   return 0;
 }

@@ -8,6 +8,8 @@ find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 if(SPIRITWALK_TESTS)
   find_package(GTest REQUIRED)
+  # A real HTTP server on the loopback address, for the HTTP client's tests.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(SPIRITWALK_BENCH)
   find_package(benchmark QUIET)

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/log.h"
+#include "platform/services.h"
 
 namespace engine {
 namespace {
@@ -47,6 +48,7 @@ Engine::Engine(EngineConfig config) : config_(config), serial_(g_next_serial++) 
     random_ = owned_random_.get();
   }
   clock_start_ = last_real_ = real_clock_->now();
+  audio_.attach(*this);
 
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", 0));
   keep_alive_scene_ = scenes_.back().get();
@@ -493,6 +495,7 @@ void Engine::frame() {
   sample_clocks();
   input_.begin_frame();
   backend_->poll_events(*this);                 // 1
+  platform::poll_services(time_.realtime_since_startup);
   events_.process(*this);
   advance_loads();                              // 2
   run_starts();

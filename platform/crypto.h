@@ -1,6 +1,7 @@
 // Cryptography and encoding on OpenSSL's EVP interface. Errors throw platform::Error.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -1,19 +1,160 @@
-// Placeholder until the platform services land: read only.
+// The private data folder and whole-file access. Replacing a file always goes
+// through a temporary file in the same folder and a rename, so a crash or a
+// power cut leaves either the old or the new content, never a cut-short file.
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-namespace platform {
+#include "platform/error.h"
+#include "platform/log.h"
 
-std::optional<std::string> read_text_file(const std::string& path) {
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& data_dir_storage() {
+  static std::string dir;
+  return dir;
+}
+
+std::string strip_trailing_slashes(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string home_dir() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return ".";
+}
+
+std::string default_data_dir() {
+  // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return strip_trailing_slashes(xdg) + "/spiritwalk";
+  return home_dir() + "/.local/share/spiritwalk";
+}
+
+void ensure_dir(const std::string& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) log_error("the data folder '" + dir + "' could not be created: " + ec.message());
+}
+
+std::string errno_text() { return std::strerror(errno); }
+
+std::string parent_dir(const std::string& path) {
+  fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Write the whole buffer, retrying short writes and interrupted calls.
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::optional<std::string> read_all(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
   ss << in.rdbuf();
-  std::string s = ss.str();
-  if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
-  return s;
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
 }
+
+}  // namespace
+
+const std::string& data_dir() {
+  std::string& dir = data_dir_storage();
+  if (dir.empty()) {
+    dir = default_data_dir();
+    ensure_dir(dir);
+  }
+  return dir;
+}
+
+void set_data_dir(const std::string& dir) {
+  if (dir.empty()) {
+    // Back to the default folder on next use.
+    data_dir_storage().clear();
+    return;
+  }
+  data_dir_storage() = strip_trailing_slashes(dir);
+  ensure_dir(data_dir_storage());
+}
+
+std::string data_path(const std::string& name) { return data_dir() + "/" + name; }
+
+bool file_exists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> read_text_file(const std::string& path) {
+  auto text = read_all(path);
+  if (text && text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
+  return text;
+}
+
+std::optional<std::string> read_binary_file(const std::string& path) { return read_all(path); }
+
+void write_file_atomic(const std::string& path, const std::string& content) {
+  if (path.empty()) throw ArgumentError("write_file_atomic: empty path");
+  static std::atomic<unsigned> counter{0};
+  const std::string dir = parent_dir(path);
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw Error("cannot write '" + path + "': " + errno_text());
+  auto fail = [&](const char* step) {
+    std::string reason = errno_text();
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    throw Error("cannot write '" + path + "' (" + step + "): " + reason);
+  };
+  if (!write_all(fd, content.data(), content.size())) fail("write");
+  if (::fsync(fd) != 0) fail("sync");
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) fail("close");
+  if (::rename(temp.c_str(), path.c_str()) != 0) fail("rename");
+
+  // Make the rename itself durable; a failure here loses nothing already written.
+  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+}
+
+void move_file(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0)
+    throw Error("cannot move '" + from + "' to '" + to + "': " + errno_text());
+}
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 }  // namespace platform

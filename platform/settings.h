@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -24,6 +25,10 @@ struct Settings {
   std::string ads_game_id;
   bool ads_test = true;
   std::map<std::string, std::string> balance;  // name -> text of the number
+
+  // The balance value `name` as a number; throws platform::Error naming it when absent.
+  double balance_number(const std::string& name) const;
+  bool has_balance(const std::string& name) const { return balance.count(name) != 0; }
 
   // Throws platform::Error naming the setting that is missing or malformed.
   static Settings parse(std::string_view xml_text);

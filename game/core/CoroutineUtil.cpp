@@ -1,9 +1,7 @@
 #include "game/core/CoroutineUtil.h"
 
-#include "engine/engine.h"
-
 engine::Routine CoroutineUtil::WaitForRealTime(float delay) {
-  engine::Engine& e = engine::Engine::current();
-  const double pauseEndTime = e.time().realtime_since_startup + delay;
-  while (e.time().realtime_since_startup < pauseEndTime) co_await engine::next_frame();
+  // The engine's real-time wait: unaffected by the time scale, resolution one
+  // frame, and a delay of 0 or less ends at once.
+  co_await engine::realtime(delay);
 }

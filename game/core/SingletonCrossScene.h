@@ -17,7 +17,8 @@ class SingletonCrossScene : public engine::Behaviour {
  public:
   static T* Instance();
 
-  void on_destroy() override { state()._applicationIsQuitting = true; }
+  // Final for the type: from now on Instance() returns nothing.
+  void on_destroy() override { state(engine())._applicationIsQuitting = true; }
 
  private:
   struct State {
@@ -25,15 +26,14 @@ class SingletonCrossScene : public engine::Behaviour {
     bool _applicationIsQuitting = false;
     std::recursive_mutex _lock;
   };
-  static State& state();
+  static State& state(engine::Engine& e);
 };
 
 template <class T>
-typename SingletonCrossScene<T>::State& SingletonCrossScene<T>::state() {
+typename SingletonCrossScene<T>::State& SingletonCrossScene<T>::state(engine::Engine& e) {
   // The accessor sits on hot paths: cache the per-engine state by engine serial.
   static thread_local uint64_t cached_serial = 0;
   static thread_local State* cached = nullptr;
-  engine::Engine& e = engine::Engine::current();
   if (cached_serial != e.serial()) {
     cached = &e.type_state<State>(typeid(SingletonCrossScene<T>));
     cached_serial = e.serial();
@@ -43,7 +43,8 @@ typename SingletonCrossScene<T>::State& SingletonCrossScene<T>::state() {
 
 template <class T>
 T* SingletonCrossScene<T>::Instance() {
-  State& s = state();
+  engine::Engine& e = engine::Engine::current();
+  State& s = state(e);
   const std::string& name = engine::type_name<T>();
   if (s._applicationIsQuitting) {
     platform::log_warning("[Singleton] Instance '" + name + "' already destroyed on application quit.");
@@ -52,9 +53,9 @@ T* SingletonCrossScene<T>::Instance() {
   std::lock_guard<std::recursive_mutex> guard(s._lock);
   if (T* found = s._instance.get()) return found;
 
-  engine::Engine& e = engine::Engine::current();
   s._instance = e.find_first_active<T>();
-  if (e.count_of_type<T>() >= 2) {
+  // Every object of the type counts, active or not.
+  if (e.count_of_type<T>(true) >= 2) {
     platform::log_error("[Singleton] Something went wrong, there is more than 1 singleton!");
     return s._instance.get();
   }

@@ -1,0 +1,62 @@
+// What the character sheet reads and calls in the other subsystems, gathered
+// behind one seam. The managers that own these (the battle manager's stage,
+// the onboarding state, the adventures, the views, achievements, popups and
+// texts) live in other folders and come later; until they are wired here the
+// default context answers with the values of a new game and does nothing for
+// the calls. Tests install a context of their own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class UserInfo;
+class SoulInfo;
+
+class CharacterContext {
+ public:
+  virtual ~CharacterContext() = default;
+
+  // The context installed for the current engine, else the default one.
+  static CharacterContext& Current();
+  // Installs `context` for the current engine (nullptr restores the default).
+  // The caller keeps it alive while it is installed.
+  static void Install(CharacterContext* context);
+
+  // The player record (GameManager.user).
+  virtual UserInfo& User();
+  // The soul record (GameManager.soul); the default context keeps one of its own.
+  virtual SoulInfo& Soul();
+  // Whether a save exists: the preference "save".
+  virtual bool SaveExists();
+  // GameFlowManager.state, the onboarding state: 0 in a new game.
+  virtual int FlowState() { return 0; }
+  // AdventureSystem.cur_adventure: -1 while no adventure runs; 4 is Forgotten_bound.
+  virtual int CurAdventure() { return -1; }
+  // GameManager.cur_stage == GameManager.cur_maxstage: the boss of the level.
+  virtual bool IsBossStage() { return false; }
+  // GameManager.InitAfterLoadRPGSystem: resets the battle's meters.
+  virtual void InitAfterLoadRPGSystem(bool /*_start_new_game*/) {}
+  // GameManager.RestoreUserHP: the player's hit points are refilled.
+  virtual void RestoreUserHP();
+  // GUIManager.UpdateHPViews / UpdateStaminaViews.
+  virtual void UpdateHPViews(bool /*_anim*/) {}
+  virtual void UpdateStaminaViews(bool /*_anim*/) {}
+  // AchivementsManager.AddAchiv.
+  virtual void AddAchiv(int /*_type*/, int /*_count*/) {}
+  // PopupManager.OpenAlert with an already localized text.
+  virtual void OpenAlert(const std::string& _text);
+  // LanguageSystem.GetLocalText: the empty text for an unknown key.
+  virtual std::string GetLocalText(const std::string& /*_key*/) { return {}; }
+
+ private:
+  std::shared_ptr<SoulInfo> own_soul_;
+};
+
+// Achievement kinds reported by the purchases.
+constexpr int UP_VIG = 5;
+constexpr int UP_DEX = 6;
+constexpr int UP_WILL = 7;
+
+// AdventureSystem.cur_adventure value of the adventure that doubles damage and
+// weakens enemies.
+constexpr int Forgotten_bound = 4;

@@ -1,0 +1,221 @@
+#include "game/core/UserInfo.h"
+
+#include <array>
+#include <unordered_map>
+#include <variant>
+
+#include "platform/error.h"
+#include "platform/text_format.h"
+#include "platform/xml.h"
+
+namespace {
+
+using Member = std::variant<int32_t UserInfo::*, float UserInfo::*, RPG::MegaInt UserInfo::*, std::string UserInfo::*>;
+
+struct Field {
+  const char* name;
+  Member member;
+};
+
+// The section's elements in file order; the element name is the field name.
+const std::array<Field, 66> kFields = {{
+    {"cur_test_lvl", &UserInfo::cur_test_lvl},
+    {"cur_test_stage", &UserInfo::cur_test_stage},
+    {"username", &UserInfo::username},
+    {"vigor", &UserInfo::vigor},
+    {"dexterity", &UserInfo::dexterity},
+    {"willpower", &UserInfo::willpower},
+    {"spirit_lvl", &UserInfo::spirit_lvl},
+    {"spirit_xp", &UserInfo::spirit_xp},
+    {"hp", &UserInfo::hp},
+    {"cur_hp", &UserInfo::cur_hp},
+    {"stamina", &UserInfo::stamina},
+    {"cur_stamina", &UserInfo::cur_stamina},
+    {"armor", &UserInfo::armor},
+    {"cur_armor", &UserInfo::cur_armor},
+    {"regen_hp", &UserInfo::regen_hp},
+    {"regen_stamina", &UserInfo::regen_stamina},
+    {"min_dmg", &UserInfo::min_dmg},
+    {"max_dmg", &UserInfo::max_dmg},
+    {"boss_dmg", &UserInfo::boss_dmg},
+    {"crit_chance", &UserInfo::crit_chance},
+    {"crit_power", &UserInfo::crit_power},
+    {"durability", &UserInfo::durability},
+    {"resist_fire", &UserInfo::resist_fire},
+    {"resist_ice", &UserInfo::resist_ice},
+    {"resist_poison", &UserInfo::resist_poison},
+    {"resist_shock", &UserInfo::resist_shock},
+    {"resist_phys", &UserInfo::resist_phys},
+    {"resist_stun", &UserInfo::resist_stun},
+    {"drop_wisp_w", &UserInfo::drop_wisp_w},
+    {"drop_wisp_r", &UserInfo::drop_wisp_r},
+    {"chance_full_res_fire", &UserInfo::chance_full_res_fire},
+    {"chance_full_res_ice", &UserInfo::chance_full_res_ice},
+    {"chance_full_res_poison", &UserInfo::chance_full_res_poison},
+    {"chance_full_res_shock", &UserInfo::chance_full_res_shock},
+    {"chance_full_res_phys", &UserInfo::chance_full_res_phys},
+    {"chance_destroy_armor", &UserInfo::chance_destroy_armor},
+    {"chance_evade_special_mnst_attack", &UserInfo::chance_evade_special_mnst_attack},
+    {"chance_restore_hp", &UserInfo::chance_restore_hp},
+    {"chance_destroy_death_mark", &UserInfo::chance_destroy_death_mark},
+    {"grind_wisp_w", &UserInfo::grind_wisp_w},
+    {"vampiric", &UserInfo::vampiric},
+    {"dust", &UserInfo::dust},
+    {"essence", &UserInfo::essence},
+    {"agility", &UserInfo::agility},
+    {"accuracy", &UserInfo::accuracy},
+    {"precision", &UserInfo::precision},
+    {"combo", &UserInfo::combo},
+    {"fury", &UserInfo::fury},
+    {"concentration", &UserInfo::concentration},
+    {"kill_count_weak", &UserInfo::kill_count_weak},
+    {"kill_count_standart", &UserInfo::kill_count_standart},
+    {"kill_count_strong", &UserInfo::kill_count_strong},
+    {"kill_count_champion", &UserInfo::kill_count_champion},
+    {"kill_count_leader", &UserInfo::kill_count_leader},
+    {"kill_count_fire", &UserInfo::kill_count_fire},
+    {"kill_count_ice", &UserInfo::kill_count_ice},
+    {"kill_count_poison", &UserInfo::kill_count_poison},
+    {"kill_count_lightning", &UserInfo::kill_count_lightning},
+    {"kill_count", &UserInfo::kill_count},
+    {"dust_all_time", &UserInfo::dust_all_time},
+    {"tap_count", &UserInfo::tap_count},
+    {"crit_tap_count", &UserInfo::crit_tap_count},
+    {"max_dmg_all_time", &UserInfo::max_dmg_all_time},
+    {"count_ended_lvls", &UserInfo::count_ended_lvls},
+    {"urn_slots", &UserInfo::urn_slots},
+    {"card_in_arm", &UserInfo::card_in_arm},
+}};
+
+// A value that does not parse, already named by its element.
+class ValueError : public platform::Error {
+ public:
+  using platform::Error::Error;
+};
+
+const Field* FindField(std::string_view name) {
+  static const std::unordered_map<std::string_view, const Field*> by_name = [] {
+    std::unordered_map<std::string_view, const Field*> m;
+    for (const Field& f : kFields) m.emplace(f.name, &f);
+    return m;
+  }();
+  auto it = by_name.find(name);
+  return it == by_name.end() ? nullptr : it->second;
+}
+
+// The name as element text: control characters (line breaks above all, which
+// would split the section's line) are dropped, and &, < and > escaped.
+std::string NameText(std::string_view name) {
+  std::string clean;
+  clean.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) continue;
+    // C1 controls, U+0080 to U+009F, are 0xC2 0x80..0x9F in UTF-8.
+    if (c == 0xC2 && i + 1 < name.size()) {
+      const unsigned char next = static_cast<unsigned char>(name[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        ++i;
+        continue;
+      }
+    }
+    clean.push_back(static_cast<char>(c));
+  }
+  return platform::escape_xml(clean);
+}
+
+}  // namespace
+
+void UserInfo::StartNewGame() {
+  UserInfo fresh;
+  fresh.username = std::move(username);
+  fresh.essence = essence;
+  fresh.dust_all_time = dust_all_time;
+  fresh.kill_count_weak = kill_count_weak;
+  fresh.kill_count_standart = kill_count_standart;
+  fresh.kill_count_strong = kill_count_strong;
+  fresh.kill_count_champion = kill_count_champion;
+  fresh.kill_count_leader = kill_count_leader;
+  fresh.kill_count_fire = kill_count_fire;
+  fresh.kill_count_ice = kill_count_ice;
+  fresh.kill_count_poison = kill_count_poison;
+  fresh.kill_count_lightning = kill_count_lightning;
+  fresh.kill_count = kill_count;
+  fresh.m_HitCount = m_HitCount;
+  fresh.tap_count = tap_count;
+  fresh.crit_tap_count = crit_tap_count;
+  fresh.max_dmg_all_time = max_dmg_all_time;
+  fresh.count_ended_lvls = count_ended_lvls;
+  fresh.urn_slots = urn_slots;
+  fresh.card_in_arm = card_in_arm;
+  *this = std::move(fresh);
+}
+
+std::string UserInfo::Save() const {
+  std::string out = "\t<UserInfo>\n";
+  out.reserve(2048);
+  for (const Field& f : kFields) {
+    out += "\t\t<";
+    out += f.name;
+    out += '>';
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(this->*member)>;
+          const T& value = this->*member;
+          if constexpr (std::is_same_v<T, int32_t>) {
+            out += platform::format_int(value);
+          } else if constexpr (std::is_same_v<T, float>) {
+            out += platform::format_float(value);
+          } else if constexpr (std::is_same_v<T, RPG::MegaInt>) {
+            out += value.ToSaveString();
+          } else {
+            out += NameText(value);
+          }
+        },
+        f.member);
+    out += "</";
+    out += f.name;
+    out += ">\n";
+  }
+  out += "\t</UserInfo>\n\n";
+  return out;
+}
+
+void UserInfo::Load(std::string_view _text) {
+  // Read into a copy: a value that fails to parse leaves the record whole.
+  UserInfo loaded = *this;
+  const Field* current = nullptr;
+  platform::XmlWalker walker;
+  walker.start = [&](std::string_view name) { current = FindField(name); };
+  walker.end = [&](std::string_view) { current = nullptr; };
+  walker.text = [&](std::string_view text) {
+    if (!current) return;
+    try {
+      std::visit(
+          [&](auto member) {
+            using T = std::remove_cvref_t<decltype(loaded.*member)>;
+            T& field = loaded.*member;
+            if constexpr (std::is_same_v<T, int32_t>) {
+              field = platform::parse_int(text);
+            } else if constexpr (std::is_same_v<T, float>) {
+              field = platform::parse_float(text);
+            } else if constexpr (std::is_same_v<T, RPG::MegaInt>) {
+              field = RPG::MegaInt::Parse(text);
+            } else {
+              field = std::string(text);
+            }
+          },
+          current->member);
+    } catch (const std::exception& e) {
+      throw ValueError(std::string("UserInfo <") + current->name + ">: " + e.what());
+    }
+  };
+  try {
+    platform::walk_xml(_text, walker);
+  } catch (const ValueError&) {
+    throw;
+  } catch (const platform::Error& e) {
+    throw platform::Error(std::string("UserInfo: ") + e.what());
+  }
+  *this = std::move(loaded);
+}

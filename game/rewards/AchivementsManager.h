@@ -1,0 +1,36 @@
+// The achievement records from the game database. Counting, claiming and the
+// save section join this manager with the rewards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/MegaInt.h"
+#include "game/core/SingletonCrossScene.h"
+
+// One achievement: ten targets and rewards per tier (bronze, silver, gold).
+class AchivInfo {
+ public:
+  int32_t id = 0;
+  std::string name;
+  std::string descr;
+  std::vector<RPG::MegaInt> bronze_need;
+  std::vector<int32_t> bronze_essence;
+  std::vector<RPG::MegaInt> silver_need;
+  std::vector<int32_t> silver_essence;
+  std::vector<RPG::MegaInt> gold_need;
+  std::vector<int32_t> gold_essence;
+  int32_t cur_lvl = 0;
+  int32_t cur_type = 0;
+  RPG::MegaInt cur_need;  // the counter; the empty number at first
+  bool complete = false;
+};
+
+class AchivementsManager : public SingletonCrossScene<AchivementsManager> {
+ public:
+  std::vector<AchivInfo> achivements_list;
+
+  // Appends every record, in order (the database reader calls it once).
+  void LoadAchivements(const std::vector<AchivInfo>& _achivements_list);
+};
