@@ -1,0 +1,14 @@
+// Adventures: timed runs with their own stages. (Joins with the rewards.)
+#pragma once
+
+#include <cstdint>
+
+#include "game/core/SingletonCrossScene.h"
+
+class AdventureSystem : public SingletonCrossScene<AdventureSystem> {
+ public:
+  // -1 while no adventure runs.
+  int32_t cur_adventure = -1;
+  int32_t cur_stage = 1;
+  int32_t cur_maxstage = 10;
+};

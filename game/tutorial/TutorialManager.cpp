@@ -1,0 +1,3 @@
+#include "game/tutorial/TutorialManager.h"
+
+void TutorialManager::GetTutorial(int, bool) {}
