@@ -203,8 +203,9 @@ void UseWideAddition(bool enabled) {
 }
 }  // namespace detail
 
-MegaInt operator+(const MegaInt& a, const MegaInt& b) {
-  MegaInt r{MegaInt::NoInit{}};
+namespace {
+// r may be a or b itself: every kernel reads a group before it writes it.
+void AddInto(const MegaInt& a, const MegaInt& b, MegaInt& r) {
   const int32_t len = a.cur_step > b.cur_step ? a.cur_step : b.cur_step;
   // Groups 0 .. len take part: group len receives the carry out of the top.
   const int32_t used = len < kMax ? len + 1 : kMax;
@@ -239,10 +240,24 @@ MegaInt operator+(const MegaInt& a, const MegaInt& b) {
   } else {
     r.cur_step = len;
   }
+}
+}  // namespace
+
+MegaInt operator+(const MegaInt& a, const MegaInt& b) {
+  MegaInt r{MegaInt::NoInit{}};
+  AddInto(a, b, r);
   return r;
 }
 
-void MegaInt::operatorPlusAssing(const MegaInt& add) { *this = *this + add; }
+void MegaInt::operatorPlusAssing(const MegaInt& add) {
+  // Below 57 groups nothing can overflow, so the sum goes straight into this
+  // number; at 57 it is built aside so that an overflow changes nothing.
+  if (cur_step < kMax && add.cur_step < kMax) {
+    AddInto(*this, add, *this);
+  } else {
+    *this = *this + add;
+  }
+}
 
 // ----- subtraction -----
 
