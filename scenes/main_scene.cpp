@@ -98,6 +98,15 @@ void build_main(engine::Engine& e, engine::Scene&) {
   engine::Canvas* canvas = engine::create_canvas(e, "BootCanvas");
   canvas->sorting_order = layout::kSortingOrder;
 
+  // Over every scene; it never takes pointers. The loading screen draws
+  // above it: the overlay hides the old scene going and the new one coming,
+  // the screen shows over it meanwhile.
+  engine::Object* fade_obj = FullScreen(e, "Fade", &canvas->object());
+  auto* fade = fade_obj->add_component<engine::Image>();
+  fade->sprite = e.resources().load_sprite("Bundles/UI/white");
+  fade->color = layout::kFade;
+  fade->raycast_target = false;
+
   engine::Object* screen = FullScreen(e, "LoadScreen", &canvas->object());
   auto* back = screen->add_component<engine::Image>();
   back->sprite = e.resources().load_sprite("Bundles/UI/white");
@@ -110,13 +119,6 @@ void build_main(engine::Engine& e, engine::Scene&) {
   // Registered now: the loading screen starts hidden.
   UIRegistrator::Register(*bar);
   screen->set_active(false);
-
-  // Last, so it covers everything; it never takes pointers.
-  engine::Object* fade_obj = FullScreen(e, "Fade", &canvas->object());
-  auto* fade = fade_obj->add_component<engine::Image>();
-  fade->sprite = e.resources().load_sprite("Bundles/UI/white");
-  fade->color = layout::kFade;
-  fade->raycast_target = false;
 
   loader->isTestScene = false;
   loader->isTest = boot_options(e).test_scene;
