@@ -35,7 +35,9 @@ class DrawTest : public ::testing::Test {
     auto& r = engine::rect_of(*o);
     r.set_size_delta(size);
     r.set_anchored_position(at);
-    return o->add_component<engine::Image>();
+    auto* img = o->add_component<engine::Image>();
+    img->sprite = engine::white_sprite();
+    return img;
   }
   const engine::DrawList& frame() {
     te.step();
@@ -137,6 +139,37 @@ TEST_F(DrawTest, WorldSpritesSortByOrderThenBackToFront) {
   std::vector<std::string> names;
   for (const auto& item : list.items) names.push_back(item.object->name());
   EXPECT_EQ(names, (std::vector<std::string>{"far", "near", "on top"}));
+}
+
+struct Watched : engine::SpriteRenderer {
+  std::vector<bool> changes;
+  void on_became_visible() override { changes.push_back(true); }
+  void on_became_invisible() override { changes.push_back(false); }
+};
+
+TEST_F(DrawTest, RenderersAreToldWhenTheyComeIntoAndOutOfView) {
+  auto* cam = te->create_object("camera")->add_component<engine::Camera>();
+  cam->transform().local_position = {0, 0, -10};
+  auto* o = te->create_object("watched");
+  auto* r = o->add_component<Watched>();
+  r->sprite = engine::white_sprite();
+  frame();
+  EXPECT_TRUE(r->is_visible());
+  o->transform().local_position = {100, 0, 0};  // far out of the view
+  frame();
+  o->transform().local_position = {0, 0, 0};
+  frame();
+  o->set_active(false);
+  frame();
+  EXPECT_EQ(r->changes, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(DrawTest, AnImageWithoutASpriteDrawsNothingButStillTakesPointers) {
+  auto* img = image("blocker", {0, 0}, {100, 100});
+  img->sprite = nullptr;
+  EXPECT_TRUE(frame().items_of(&img->object()).empty());
+  EXPECT_EQ(te->events().hit_test_ui(te.engine(), testing_support::canvas_to_screen(te.engine(), {0, 0})).object,
+            &img->object());
 }
 
 TEST_F(DrawTest, QuadsTurningInDepthAreSubdivided) {
