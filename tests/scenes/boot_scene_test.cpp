@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/settings.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -147,6 +148,11 @@ TEST(BootScene, TheBackKeyQuitsAndASecondLoadIsRefused) {
   h.back_key();
   EXPECT_EQ(h.app().quit_count, 1);
   EXPECT_TRUE(h.app().screen_awake);
+  auto* hw = h.manager<HardwareManager>();
+  hw->OpenStore();
+  hw->OpenUrl("https://example.org/help");
+  ASSERT_EQ(h.app().opened_urls.size(), 2u);
+  EXPECT_EQ(h.app().opened_urls[0], platform::Settings::get().store_page + platform::Settings::get().store_app_id);
 
   platform::LogCapture log;
   auto* loader = h.manager<MySceneManager>();
