@@ -7,6 +7,8 @@
 #include "game/character/RPGSystem.h"
 #include "game/character/SoulInfo.h"
 #include "game/combat/GameManager.h"
+#include "game/core/AudioManager.h"
+#include "game/core/LanguageSystem.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
@@ -54,11 +56,25 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Manager<RPGSystem>("growth curves").ResetToStart(); },
   };
 
+  // Row 6: the two volumes.
+  owners["AudioManager"] = {
+      [] { return Manager<AudioManager>("sound manager").Save(); },
+      [](const std::string& text) { Manager<AudioManager>("sound manager").Load(text); },
+      [] { Manager<AudioManager>("sound manager").ResetToStart(); },
+  };
+
   // Row 8: the sign manager.
   owners["RPGSignManager"] = {
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
       [](const std::string& text) { Manager<RPGSignManager>("sign manager").Load(text); },
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
+  };
+
+  // Row 17: the chosen language.
+  owners["LanguageSystem"] = {
+      [] { return Manager<LanguageSystem>("language manager").Save(); },
+      [](const std::string& text) { Manager<LanguageSystem>("language manager").Load(text); },
+      [] { Manager<LanguageSystem>("language manager").ResetToStart(); },
   };
 
   return owners;
