@@ -5,9 +5,12 @@
 #include "game/character/CharacterContext.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
+#include "game/character/SignSwitcher.h"
 #include "game/character/SoulInfo.h"
 #include "game/combat/GameManager.h"
 #include "game/core/SaveLoadSystem.h"
+#include "game/ui/NavigationManager.h"
+#include "game/ui/TabControl.h"
 #include "platform/error.h"
 
 namespace {
@@ -57,6 +60,41 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
       [](const std::string& text) { Manager<RPGSignManager>("sign manager").Load(text); },
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
+  };
+
+  // Row 10: the sign switcher, GameManager.sign_switcher.
+  owners["SignSwitcher"] = {
+      [] {
+        SignSwitcher* s = Game().sign_switcher.get();
+        if (!s) throw platform::Error("save: the sign switcher is gone");
+        return s->Save();
+      },
+      [](const std::string& text) {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->Load(text);
+      },
+      [] {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->curent_value = 0;
+      },
+  };
+
+  // Row 18: the tab bar's markers, NavigationManager.tab_control.
+  owners["TabControl"] = {
+      [] {
+        TabControl* t = Manager<NavigationManager>("navigation").tab_control.get();
+        if (!t) throw platform::Error("save: the tab bar is gone");
+        return t->Save();
+      },
+      [](const std::string& text) {
+        if (TabControl* t = Manager<NavigationManager>("navigation").tab_control.get()) t->Load(text);
+      },
+      [] {
+        if (TabControl* t = Manager<NavigationManager>("navigation").tab_control.get())
+          while (!t->markers_state.empty()) {
+            const int id = t->markers_state.begin()->first;
+            t->RemoveMarker(id);
+            t->markers_state.erase(id);
+          }
+      },
   };
 
   return owners;

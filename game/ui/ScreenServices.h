@@ -33,6 +33,7 @@ struct Hooks {
   std::function<int()> count_death_marks;           // DeadController.count_death_marks
   std::function<int()> obj_count;                   // GameFlowManager.obj_count
   std::function<void(int)> set_objs_count;          // GameFlowManager.SetObjsCount
+  std::function<void(bool)> set_now_sign_switch;    // GameManager.nowSignSwitch (set)
 };
 // The hooks of the current engine (a new engine starts with none set).
 Hooks& hooks();
