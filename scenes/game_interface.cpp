@@ -201,7 +201,7 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   namespace L = layout::game_screen;
   GameScreenParts parts;
   Object* screen = b.Full(root, "GameScreen");
-  b.Img(screen, "bg_forest")->raycast_target = false;
+  b.Img(screen, "white", pal::kBackground)->raycast_target = false;
 
   // Top bar.
   b.Picture(screen, "TopBar", L::kTopBarPos, L::kTopBarSize, "panel", {1, 1, 1, 0.9f}, true);
@@ -435,7 +435,7 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
   auto* tc = tabs->add_component<TabControl>();
   const char* kTabIcons[6] = {"tab_info", "tab_miracle", "tab_sign", "tab_adventure", "tab_cards", "tab_seed"};
   for (int row = 0; row < 3; ++row)
-    for (int i = 0; i < 6; ++i) tc->tab_sprites.push_back(b.Sprite(std::string(kTabIcons[i]) + (row == 0 ? "" : "_marked")));
+    for (int i = 0; i < 6; ++i) tc->tab_sprites.push_back(b.Sprite(std::string(kTabIcons[i]) + (row == 0 ? "" : row == 1 ? "_marked" : "_green")));
   tc->marker_sprites = {b.Sprite("marker"), b.Sprite("marker_green")};
   for (int i = 0; i < 6; ++i) {
     engine::Button* t = b.Btn(tabs, std::string("tab_") + std::to_string(i), {L::kTabStep * (static_cast<float>(i) - 2.5f), 0.0f},

@@ -15,7 +15,7 @@ constexpr float kContentLoweredY = 245.0f;
 constexpr engine::Vec2 kContentSize{730.0f, 200.0f};
 constexpr engine::Vec2 kArrowPos{0.0f, 0.0f}, kArrowSize{120.0f, 56.0f};
 constexpr float kBuyButtonX[3] = {-240.0f, 0.0f, 240.0f};
-constexpr float kBuyButtonY = -110.0f;
+constexpr float kBuyButtonY = -10.0f;
 constexpr engine::Vec2 kBuyButtonSize{220.0f, 150.0f};
 // The tabs: anchored at the bottom centre by their bottom edge.
 constexpr float kTabsHiddenY = -110.0f;
