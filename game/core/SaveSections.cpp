@@ -8,6 +8,8 @@
 #include "game/character/SignSwitcher.h"
 #include "game/character/SoulInfo.h"
 #include "game/combat/GameManager.h"
+#include "game/core/AudioManager.h"
+#include "game/core/LanguageSystem.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/TabControl.h"
@@ -55,6 +57,13 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Manager<RPGSystem>("growth curves").ResetToStart(); },
   };
 
+  // Row 6: the two volumes.
+  owners["AudioManager"] = {
+      [] { return Manager<AudioManager>("sound manager").Save(); },
+      [](const std::string& text) { Manager<AudioManager>("sound manager").Load(text); },
+      [] { Manager<AudioManager>("sound manager").ResetToStart(); },
+  };
+
   // Row 8: the sign manager.
   owners["RPGSignManager"] = {
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
@@ -95,6 +104,13 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
             t->markers_state.erase(id);
           }
       },
+  };
+
+  // Row 17: the chosen language.
+  owners["LanguageSystem"] = {
+      [] { return Manager<LanguageSystem>("language manager").Save(); },
+      [](const std::string& text) { Manager<LanguageSystem>("language manager").Load(text); },
+      [] { Manager<LanguageSystem>("language manager").ResetToStart(); },
   };
 
   return owners;
