@@ -56,9 +56,18 @@ class GameUIBinder : public engine::Behaviour {
   engine::Ref<engine::Image> toogle_arrow;
   std::array<engine::Ref<Object>, 2> arrow_highlights;
 
-  void awake() override {
-    GameManager* gm = GameManager::Instance();
+  // The battle manager is the fight's; it is never created from here.
+  void awake() override { Bind(); }
+  void update() override {
+    if (!bound_) Bind();
+  }
+
+ private:
+  bool bound_ = false;
+  void Bind() {
+    GameManager* gm = engine().find_first_active<GameManager>();
     if (!gm) return;
+    bound_ = true;
     gm->sign_switcher = sign_switcher;
     gm->sign_coverflow = sign_coverflow;
     gm->buy_btn_control = buy_btn_control;

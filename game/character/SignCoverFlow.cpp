@@ -17,7 +17,7 @@
 namespace {
 
 int FlowState() {
-  GameFlowManager* f = GameFlowManager::Instance();
+  GameFlowManager* f = ScreenServices::Find<GameFlowManager>();
   return f ? f->state : 0;
 }
 
@@ -151,7 +151,7 @@ void SignCoverFlow::GenerateParamText(const OrderedMap<std::string, GiftParam>& 
 
 void SignCoverFlow::update() {
   if (FlowState() <= 14) return;
-  NavigationManager* nav = NavigationManager::Instance();
+  NavigationManager* nav = ScreenServices::Find<NavigationManager>();
   if (!nav || nav->cur_panel != PanelName::Sign) return;
   const auto& touches = engine().input().touches();
   if (touches.empty()) {

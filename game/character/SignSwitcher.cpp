@@ -62,7 +62,7 @@ void SignSwitcher::SwitchMiniature() {
   }
   for (auto& t : texts)
     if (engine::Text* label = t.get()) label->set_text(ScreenServices::Text(kSignKeys[Wrap(curent_value)]));
-  if (TutorialManager* t = TutorialManager::Instance()) t->HideSpecialAnimation(3);
+  if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->HideSpecialAnimation(3);
 }
 
 void SignSwitcher::SetNowSignSwitch(bool value) {
@@ -74,8 +74,8 @@ void SignSwitcher::SetNowSignSwitch(bool value) {
 }
 
 void SignSwitcher::update() {
-  if (CardArmCotroller* hand = CardArmCotroller::Instance(); hand && hand->Busy()) return;
-  GameFlowManager* flow = GameFlowManager::Instance();
+  if (CardArmCotroller* hand = ScreenServices::Find<CardArmCotroller>(); hand && hand->Busy()) return;
+  GameFlowManager* flow = ScreenServices::Find<GameFlowManager>();
   if (!flow || flow->state < 10) return;
   const auto& touches = engine().input().touches();
   if (touches.empty()) {
@@ -97,10 +97,10 @@ void SignSwitcher::update() {
   const engine::ScreenInfo screen = engine::screen_of(engine());
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
 
-  GameManager* gm = GameManager::Instance();
-  VFXManager* vfx = VFXManager::Instance();
-  TutorialManager* tutorial = TutorialManager::Instance();
-  NavigationManager* nav = NavigationManager::Instance();
+  GameManager* gm = ScreenServices::Find<GameManager>();
+  VFXManager* vfx = ScreenServices::Find<VFXManager>();
+  TutorialManager* tutorial = ScreenServices::Find<TutorialManager>();
+  NavigationManager* nav = ScreenServices::Find<NavigationManager>();
   const bool area = gm && !gm->nowHoldSpecial && !gm->nowHoldSpecial2 && !(vfx && vfx->now_full_effect) &&
                     !(tutorial && tutorial->nowTutorial) && nav && nav->now_game_screen && p.x >= screen_width_fix &&
                     p.x <= w - screen_width_fix && p.y >= h * 0.1f && p.y <= h - h * 0.1f;
@@ -270,7 +270,7 @@ engine::Routine SignSwitcher::AnimFade(bool _reverse) {
     if (alpha >= 1.0f || alpha <= 0.0f) {
       if (g) g->alpha = _reverse ? 0.0f : 1.0f;
       if (_reverse)
-        if (TutorialManager* t = TutorialManager::Instance()) t->GetTutorial(13, true);
+        if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetTutorial(13, true);
       break;
     }
     if (g) g->alpha = alpha;

@@ -74,9 +74,9 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
   // Row 10: the sign switcher, GameManager.sign_switcher.
   owners["SignSwitcher"] = {
       [] {
+        // Without the game screen the sign is the first one.
         SignSwitcher* s = Game().sign_switcher.get();
-        if (!s) throw platform::Error("save: the sign switcher is gone");
-        return s->Save();
+        return s ? s->Save() : SignSwitcher().Save();
       },
       [](const std::string& text) {
         if (SignSwitcher* s = Game().sign_switcher.get()) s->Load(text);
@@ -89,15 +89,17 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
   // Row 18: the tab bar's markers, NavigationManager.tab_control.
   owners["TabControl"] = {
       [] {
-        TabControl* t = Manager<NavigationManager>("navigation").tab_control.get();
-        if (!t) throw platform::Error("save: the tab bar is gone");
-        return t->Save();
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        TabControl* t = nav ? nav->tab_control.get() : nullptr;
+        return t ? t->Save() : TabControl().Save();
       },
       [](const std::string& text) {
-        if (TabControl* t = Manager<NavigationManager>("navigation").tab_control.get()) t->Load(text);
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr) t->Load(text);
       },
       [] {
-        if (TabControl* t = Manager<NavigationManager>("navigation").tab_control.get())
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr)
           while (!t->markers_state.empty()) {
             const int id = t->markers_state.begin()->first;
             t->RemoveMarker(id);

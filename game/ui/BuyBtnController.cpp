@@ -3,6 +3,7 @@
 #include "game/character/RPGSystem.h"
 #include "game/combat/GameManager.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/ScreenServices.h"
 
 void BuyBtnController::UpdateBtns() {
   GameManager* gm = GameManager::Instance();
@@ -14,7 +15,7 @@ void BuyBtnController::UpdateBtns() {
     // The price is asked for again for each button.
     if (gm->user.dust >= rpg->GetCostCharacteristic()) {
       img->sprite = sprites[2];
-      if (TutorialManager* t = TutorialManager::Instance()) t->GetTutorial(3, true);
+      if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetTutorial(3, true);
     } else {
       img->sprite = sprites[0];
     }

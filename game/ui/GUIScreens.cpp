@@ -39,7 +39,7 @@ void GUIGameScreen::InitUI() {
   Gui().SetText("L_stage", StageText(gm.cur_stage, gm.cur_maxstage));
   UpdateSpiritLvlView();
   Gui().SetText("L_username", gm.user.username);
-  GameFlowManager* flow = GameFlowManager::Instance();
+  GameFlowManager* flow = ScreenServices::Find<GameFlowManager>();
   if (flow && flow->state > 4) Gui().SetProgress("PB_concentration", 0.0f, true);
   UpdateHPView(false);
   UpdateStaminaView(false);
@@ -156,7 +156,7 @@ void GUIInfoScreen::UpdateParams() {
 void GUIInfoScreen::UpdateStatistic() {
   GUIManager& g = Gui();
   const UserInfo& u = User();
-  CardManager* cards = CardManager::Instance();
+  CardManager* cards = ScreenServices::Find<CardManager>();
   TalentsSystem* talents = TalentsSystem::Instance();
   g.SetText("L_st_deck_cards_count", Int(cards ? static_cast<int64_t>(cards->free_card_ids.size()) : 0));
   g.SetText("L_st_talents_count", Int(talents ? static_cast<int64_t>(talents->inventory.size()) : 0));
@@ -184,7 +184,7 @@ void GUIMiracleScreen::UpdateDustEssenceView() {
 }
 
 void GUIAdventureScreen::InitUI() {
-  if (AdventureSystem* adv = AdventureSystem::Instance()) adv->Init();
+  if (AdventureSystem* adv = ScreenServices::Find<AdventureSystem>()) adv->Init();
   UpdateDustEssenceView();
 }
 
@@ -197,7 +197,7 @@ void GUICardScreen::UpdateDustEssenceView() {
   Gui().SetText("L_lib_dust", "ПЫЛЬ: " + User().dust.ToString());
   Gui().SetText("L_lib_essence", "ЭССЕНЦИЯ: " + Int(User().essence));
   if (CardCoverFlow* cf = GameManager::Instance()->card_coverflow.get()) cf->UpdateCoverflowCards();
-  CardManager* cards = CardManager::Instance();
+  CardManager* cards = ScreenServices::Find<CardManager>();
   Gui().SetText("L_lib_all_cards", Int(cards ? cards->all_cards : 0) + "/" + Int(cards ? cards->max_card_in_deck : 0));
 }
 

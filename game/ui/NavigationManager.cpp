@@ -35,21 +35,21 @@ float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
 }
 
-TutorialManager* Tutorial() { return TutorialManager::Instance(); }
+TutorialManager* Tutorial() { return ScreenServices::Find<TutorialManager>(); }
 int TutorialStage() {
   TutorialManager* t = Tutorial();
   return t ? t->GetCurrentStage() : -1;
 }
 int FlowState() {
-  GameFlowManager* f = GameFlowManager::Instance();
+  GameFlowManager* f = ScreenServices::Find<GameFlowManager>();
   return f ? f->state : 0;
 }
 int WispsCollected() {
-  WispManager* w = WispManager::Instance();
+  WispManager* w = ScreenServices::Find<WispManager>();
   return w ? w->count_collect_wisp : 0;
 }
 void CollectWisps() {
-  if (WispManager* w = WispManager::Instance()) w->CollectWisps();
+  if (WispManager* w = ScreenServices::Find<WispManager>()) w->CollectWisps();
 }
 void HideHint(int id) {
   if (TutorialManager* t = Tutorial()) t->HideSpecialAnimation(id);
@@ -58,11 +58,11 @@ void GetTutorial(int id) {
   if (TutorialManager* t = Tutorial()) t->GetTutorial(id, true);
 }
 void SetCardCol(bool active) {
-  if (CardManager* c = CardManager::Instance()) c->SetCardColActive(active);
+  if (CardManager* c = ScreenServices::Find<CardManager>()) c->SetCardColActive(active);
 }
 void RefreshShop() {
-  if (UrnSystem* u = UrnSystem::Instance()) u->UpdateUrnContent();
-  if (ShopManager* s = ShopManager::Instance()) s->UpdateItems();
+  if (UrnSystem* u = ScreenServices::Find<UrnSystem>()) u->UpdateUrnContent();
+  if (ShopManager* s = ScreenServices::Find<ShopManager>()) s->UpdateItems();
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void NavigationManager::OpenPanel(int id) {
     case PanelName::Miracle: HideHint(6); break;
     case PanelName::Sign: HideHint(7); break;
     case PanelName::Adventure:
-      if (AdventureSystem* a = AdventureSystem::Instance()) a->UpdateItemContent();
+      if (AdventureSystem* a = ScreenServices::Find<AdventureSystem>()) a->UpdateItemContent();
       break;
     case PanelName::Cards: GUIManager::Instance()->card_screen.InitUI(); break;
     default: break;

@@ -10,7 +10,16 @@
 #include <functional>
 #include <string>
 
+#include "engine/engine.h"
+
 namespace ScreenServices {
+
+// A manager of another subsystem if its scene has one; never creates it (the
+// screens only read or notify these).
+template <class T>
+T* Find() {
+  return engine::Engine::current().find_first_active<T>();
+}
 
 // PauseControl.Pause(pause, fade): one nested pause taken or released.
 void Pause(bool pause, bool fade);

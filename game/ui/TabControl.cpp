@@ -49,7 +49,7 @@ void TabControl::HideTabs() {
 }
 
 void TabControl::Activate(int id) {
-  TutorialManager* tutorial = TutorialManager::Instance();
+  TutorialManager* tutorial = ScreenServices::Find<TutorialManager>();
   if (tutorial && tutorial->GetCurrentStage() == 16) return;
   if (id == cur_tab) return;
   NavigationManager* nav = NavigationManager::Instance();
@@ -86,7 +86,7 @@ void TabControl::RemoveMarker(int id) {
 }
 
 void TabControl::ChangeOnlyTab(int id) {
-  GameFlowManager* flow = GameFlowManager::Instance();
+  GameFlowManager* flow = ScreenServices::Find<GameFlowManager>();
   if (!flow || flow->state < 15) return;
   RemoveMarker(id);
   HideSpecialAnimations();
@@ -107,8 +107,8 @@ bool TabControl::CheckMarkerWithArrow(int id) const {
 }
 
 void TabControl::HideSpecialAnimations() {
-  if (TutorialManager* t = TutorialManager::Instance()) t->HideSpecialAnimation(8);
-  if (CBtnsManager* b = CBtnsManager::Instance())
+  if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->HideSpecialAnimation(8);
+  if (CBtnsManager* b = ScreenServices::Find<CBtnsManager>())
     if (engine::Object* glow = b->glow.get()) glow->set_active(false);
 }
 

@@ -138,7 +138,7 @@ void VFXManager::DropDimensionKey() {
   if (drop >= 4 && drop <= 8) {
     const Key& k = kKeys[drop - 4];
     SetIcon(k.sprite, true);
-    if (AdventureSystem* adv = AdventureSystem::Instance()) adv->AddCount(k.adventure, 1);
+    if (AdventureSystem* adv = ScreenServices::Find<AdventureSystem>()) adv->AddCount(k.adventure, 1);
     SetText(effect_title.get(), L(k.title));
   } else {
     SetText(effect_title.get(), std::string());
@@ -258,7 +258,7 @@ engine::Routine VFXManager::AnimFade(bool _reverse) {
         GUIManager::Instance()->SetProgress2("PB_death_marks", static_cast<float>(max - count) / static_cast<float>(max),
                                              platform::format_int(max - count) + "/" + platform::format_int(max), true);
     } else if (cur_drop_id == static_cast<int>(DROPVFX::CommonIceGiftstone)) {
-      if (TutorialManager* t = TutorialManager::Instance()) t->GetTutorial(14, false);
+      if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetTutorial(14, false);
     }
   } else {
     if (group) group->object().set_active(false);
@@ -267,7 +267,7 @@ engine::Routine VFXManager::AnimFade(bool _reverse) {
       ScreenServices::Pause(false, false);
     }
     if (cur_full_effect_id == 2) {
-      if (TutorialManager* t = TutorialManager::Instance()) t->GetIndependentTutorial(0, true);
+      if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetIndependentTutorial(0, true);
       auto& h = ScreenServices::hooks();
       if (h.restore_user_hp) h.restore_user_hp();
       if (h.restore_user_stamina) h.restore_user_stamina();
