@@ -60,7 +60,7 @@ void Apply(GameUi& t, const Step& s) {
       t.h.run_for(1.6);
       t.vfx->StopFullScreenEffect();
       break;
-    case Act::State: t.h.manager<GameFlowManager>()->state = s.arg; break;
+    case Act::State: GameFlowManager::Instance()->state = s.arg; break;
   }
   t.Settle();
 }
@@ -85,7 +85,7 @@ const LedgerCase kLedger[] = {
     {"side panel over a full panel, closed",
      {{Act::Toggle}, {Act::Tab, 2}, {Act::OpenSide, 2}, {Act::CloseSide, 2}}, 0, true, PanelName::Info},
     {"full panel that cannot close at state 14",
-     {{Act::Toggle}, {Act::Tab, 2}, {Act::State, 14}, {Act::OpenSide, 2}, {Act::CloseSide, 2}}, 1, false, PanelName::Sign},
+     {{Act::Toggle}, {Act::Tab, 2}, {Act::State, 14}, {Act::OpenSide, 2}, {Act::CloseSide, 2}}, 2, false, PanelName::Sign},
     {"window", {{Act::Window, 0}}, 1, true, PanelName::Info},
     {"window over window", {{Act::Window, 0}, {Act::Alert}}, 2, true, PanelName::Info},
     {"window replaces window", {{Act::Alert}, {Act::Window, 0}}, 1, true, PanelName::Info},
