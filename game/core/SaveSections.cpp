@@ -5,6 +5,7 @@
 #include "game/character/CharacterContext.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
+#include "game/character/SignSwitcher.h"
 #include "game/character/SoulInfo.h"
 #include "game/combat/GameManager.h"
 #include "game/core/AudioManager.h"
@@ -12,6 +13,8 @@
 #include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
+#include "game/ui/NavigationManager.h"
+#include "game/ui/TabControl.h"
 #include "platform/error.h"
 
 namespace {
@@ -68,6 +71,43 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
       [](const std::string& text) { Manager<RPGSignManager>("sign manager").Load(text); },
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
+  };
+
+  // Row 10: the sign switcher, GameManager.sign_switcher.
+  owners["SignSwitcher"] = {
+      [] {
+        // Without the game screen the sign is the first one.
+        SignSwitcher* s = Game().sign_switcher.get();
+        return s ? s->Save() : SignSwitcher().Save();
+      },
+      [](const std::string& text) {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->Load(text);
+      },
+      [] {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->curent_value = 0;
+      },
+  };
+
+  // Row 18: the tab bar's markers, NavigationManager.tab_control.
+  owners["TabControl"] = {
+      [] {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        TabControl* t = nav ? nav->tab_control.get() : nullptr;
+        return t ? t->Save() : TabControl().Save();
+      },
+      [](const std::string& text) {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr) t->Load(text);
+      },
+      [] {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr)
+          while (!t->markers_state.empty()) {
+            const int id = t->markers_state.begin()->first;
+            t->RemoveMarker(id);
+            t->markers_state.erase(id);
+          }
+      },
   };
 
   // Row 17: the chosen language.
