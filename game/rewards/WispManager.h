@@ -1,7 +1,9 @@
-// Wisps that carry dust and healing to the player. (Their flight joins with
-// the rewards; until then a drop pays its amounts at once.)
+// The wisps that fly to the player; the screens collect the ones in flight
+// before a panel moves. (Their flight joins with the rewards; until then a
+// drop pays its amounts at once.)
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/core/MegaInt.h"
@@ -9,12 +11,14 @@
 
 class WispManager : public SingletonCrossScene<WispManager> {
  public:
+  // How many wisps the last collection found in flight.
+  int32_t count_collect_wisp = 0;
   // White wisps are on their way.
   bool nowWhiteWispsDroped = false;
-  // Wisps dropped and not yet collected.
-  int live_wisps = 0;
 
+  // Collects the wisps still flying; none fly until the wisps join.
+  void CollectWisps() { count_collect_wisp = 0; }
   // One white wisp per amount; each adds its amount to the dust.
   void DropWhiteWisps(const std::vector<RPG::MegaInt>& _amounts);
-  void DestroyAllWisps() { live_wisps = 0; }
+  void DestroyAllWisps() {}
 };
