@@ -76,7 +76,8 @@ class RealSave : public ::testing::Test {
     RPGSignManager::Instance()->cur_sign = 2;
   }
 
-  std::string SavePath() const { return dir.file(SaveLoadSystem::kFileName); }
+  // In the data folder of the moment (a test may install a folder per case).
+  std::string SavePath() const { return platform::data_path(SaveLoadSystem::kFileName); }
   std::string FileText(const std::string& path) const { return platform::read_binary_file(path).value_or("<none>"); }
   platform::Preferences& Prefs() { return platform::Preferences::instance(); }
 
