@@ -3,7 +3,9 @@
 // is on disk then must read as the previous save or the new one, whole, and
 // the preference must never run ahead of the file.
 //
-// SPIRITWALK_KILLS sets the number of kills (default 1000).
+// SPIRITWALK_KILLS sets the number of kills: 1,000 by default, 200 in the
+// sanitizer build, where every fork costs a hundred milliseconds (the full
+// run there: SPIRITWALK_KILLS=1000).
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -23,7 +25,12 @@ namespace {
 
 int KillCount() {
   const char* env = std::getenv("SPIRITWALK_KILLS");
-  return env && *env ? std::atoi(env) : 1000;
+  if (env && *env) return std::atoi(env);
+#if defined(__SANITIZE_ADDRESS__)
+  return 200;
+#else
+  return 1000;
+#endif
 }
 
 std::string Section(int gen) {

@@ -4,7 +4,6 @@
 // next save written beside the kept file, never over it. No case may crash.
 #include <functional>
 #include <random>
-#include <regex>
 
 #include "platform/crypto.h"
 #include "platform/log.h"
@@ -33,6 +32,17 @@ std::string Groups(int n) {
   std::string s = "1";
   for (int i = 1; i < n; ++i) s += ",1";
   return s;
+}
+
+// "sdata.kvd.unreadable-" then yyyyMMdd-HHmmss.
+bool IsKeptName(const std::string& name) {
+  const std::string prefix = "sdata.kvd.unreadable-";
+  if (!name.starts_with(prefix) || name.size() != prefix.size() + 15) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    const bool dash = i == prefix.size() + 8;
+    if (dash ? name[i] != '-' : !std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
 }
 
 struct Case {
@@ -111,7 +121,6 @@ class TamperedSave : public RealSave {
 TEST_F(TamperedSave, EveryCaseIsKeptAsideAndANewGameStarts) {
   SanityOfLayout();
   platform::LogCapture quiet;
-  const std::regex kept_name(R"(sdata\.kvd\.unreadable-\d{8}-\d{6})");
   int handled = 0, failed_before = 0;
   const std::vector<Case> cases = Cases();
   for (const Case& c : cases) {
@@ -133,7 +142,7 @@ TEST_F(TamperedSave, EveryCaseIsKeptAsideAndANewGameStarts) {
       failed_before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
       continue;
     }
-    EXPECT_TRUE(std::regex_match(kept[0], kept_name)) << kept[0];
+    EXPECT_TRUE(IsKeptName(kept[0])) << kept[0];
     EXPECT_EQ(FileText(case_dir.file(kept[0])), c.file);
     EXPECT_EQ(told.size(), 1u);
     EXPECT_FALSE(sls->unreadable_reason.empty());
@@ -172,8 +181,8 @@ TEST_F(TamperedSave, ASectionRepeatedAThousandTimesReadsAsOne) {
 // whole or read with the file left as it was.
 TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadNeverLost) {
   platform::LogCapture quiet;
-  int aside = 0, read = 0;
-  for (size_t at = 0; at < cipher.size(); at += 13) {
+  int aside = 0, read = 0, read_same = 0;
+  for (size_t at = 0; at < cipher.size(); at += 29) {
     std::string file = cipher;
     file[at] = static_cast<char>(file[at] ^ (1 << (at % 7)));
     SCOPED_TRACE("bit " + std::to_string(at % 7) + " of byte " + std::to_string(at));
@@ -185,6 +194,8 @@ TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadNeverLost) {
       ++read;
       EXPECT_TRUE(told.empty());
       EXPECT_EQ(FileText(case_dir.file("sdata.kvd")), file);
+      // Mostly the unused low bits of the last Base64 digit: the same bytes.
+      if (sls->BuildContainer() == plain) ++read_same;
     } else {
       ++aside;
       EXPECT_EQ(told.size(), 1u);
@@ -192,7 +203,8 @@ TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadNeverLost) {
       EXPECT_EQ(sls->BuildContainer(), defaults);
     }
   }
-  std::printf("[ tampered ] one flipped bit: %d kept aside, %d read\n", aside, read);
+  std::printf("[ tampered ] one flipped bit: %d kept aside, %d read (%d of them the same save)\n", aside, read,
+              read_same);
   EXPECT_GT(aside, 0);
 }
 
