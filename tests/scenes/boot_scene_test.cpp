@@ -136,13 +136,11 @@ TEST(BootScene, ReturnsAfterTheStartOfferTheDialogOnlyWithTheOnboardingManager) 
   ASSERT_TRUE(h.press("IntroTap"));
   ASSERT_TRUE(h.run_until_scene("Game"));
   h.foreground();
-  EXPECT_EQ(offered, 0);  // no onboarding manager
-  h.engine().create_object("flow")->add_component<GameFlowManager>();
-  h.step();
+  EXPECT_EQ(offered, 1);  // the battle scene holds the onboarding manager
   h.background();
   h.foreground();
   h.foreground();
-  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(offered, 3);
 }
 
 TEST(BootScene, TheBackKeyQuitsAndASecondLoadIsRefused) {
