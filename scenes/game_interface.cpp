@@ -210,7 +210,6 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   namespace L = layout::game_screen;
   GameScreenParts parts;
   Object* screen = b.Full(root, "GameScreen");
-  b.Img(screen, "white", pal::kBackground)->raycast_target = false;
 
   // Top bar.
   b.Picture(screen, "TopBar", L::kTopBarPos, L::kTopBarSize, "panel", {1, 1, 1, 0.9f}, true);
