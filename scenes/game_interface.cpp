@@ -500,9 +500,19 @@ void StatsRows(Builder& b, Object* content) {
                           "L_st_taps_count", "L_st_crit_count", "L_st_max_dmg"};
   const float top = O::kStatsTopY - 130.0f;
   int row = 0;
-  for (const char* id : kLeft)
-    b.Label(content, id, {O::kStatsColumnX[0], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize, pal::kSmall,
-            TextAnchor::middle_left, pal::kText);
+  for (const char* id : kLeft) {
+    const float y = top - O::kStatsRowStep * static_cast<float>(row++);
+    // The first six lines carry their own words; the others get a caption.
+    if (row > 6) {
+      const std::string key = std::string(id).substr(5);
+      b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall,
+                          TextAnchor::middle_left, pal::kTextSecondary),
+                  "st_" + key);
+      b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_right, pal::kText);
+    } else {
+      b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kText);
+    }
+  }
   row = 0;
   for (const char* id : kRight) {
     const std::string key = std::string(id).substr(5);
