@@ -516,6 +516,12 @@ void StatsRows(Builder& b, Object* content) {
   row = 0;
   for (const char* id : kRight) {
     const std::string key = std::string(id).substr(5);
+    // Dust and essence carry their own words.
+    if (row < 2) {
+      b.Label(content, id, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize,
+              pal::kSmall, TextAnchor::middle_left, pal::kText);
+      continue;
+    }
     b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row)},
                         O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary),
                 "st_" + key);
