@@ -1,6 +1,7 @@
-// The spell cards as the screens see them: the hand's touch areas, the hand's
-// busy flags, the library carousel, the card view of the death-mark
-// presentation and the booster opening. (The cards themselves join later.)
+// The spell cards as the screens and the battle see them: the hand's touch
+// areas, the hand's busy flags, the library carousel, the card view of the
+// death-mark presentation and the booster opening. (The cards themselves join
+// later.)
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ class CardManager : public SingletonCrossScene<CardManager> {
   int32_t max_card_in_deck = 0;
 
   void SetCardColActive(bool active) { now_menu_down = active; }
+  // Start-up step of the battle.
+  void Init() {}
 };
 
 // The hand of spell cards; busy while any flag is set or a card is selected.

@@ -7,10 +7,15 @@
 #include "game/character/RPGSystem.h"
 #include "game/character/SignSwitcher.h"
 #include "game/character/SoulInfo.h"
+#include "game/combat/DeadController.h"
+#include "game/combat/GameBlocker.h"
+#include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/core/AudioManager.h"
 #include "game/core/LanguageSystem.h"
 #include "game/core/SaveLoadSystem.h"
+#include "game/rewards/AdventureSystem.h"
+#include "game/rewards/NetworkManager.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/TabControl.h"
 #include "platform/error.h"
@@ -42,12 +47,19 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Game().user = UserInfo(); },
   };
 
-  // Row 3: the soul record, GameManager.soul (reached through the character
-  // sheet's context until the battle manager holds it).
+  // Row 3: the soul record, GameManager.soul, reached through the character
+  // sheet's context (whose default is the battle manager's record).
   owners["SoulInfo"] = {
       [] { return CharacterContext::Current().Soul().Save(); },
       [](const std::string& text) { CharacterContext::Current().Soul().Load(text); },
       [] { CharacterContext::Current().Soul() = SoulInfo(); },
+  };
+
+  // Row 4: the onboarding state.
+  owners["GameFlowManager"] = {
+      [] { return Manager<GameFlowManager>("onboarding state").Save(); },
+      [](const std::string& text) { Manager<GameFlowManager>("onboarding state").Load(text); },
+      [] { Manager<GameFlowManager>("onboarding state").ResetToStart(); },
   };
 
   // Row 5: the growth curves.
@@ -69,6 +81,27 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
       [](const std::string& text) { Manager<RPGSignManager>("sign manager").Load(text); },
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
+  };
+
+  // Row 16: the death marks.
+  owners["DeadController"] = {
+      [] { return Manager<DeadController>("death marks").Save(); },
+      [](const std::string& text) { Manager<DeadController>("death marks").Load(text); },
+      [] { Manager<DeadController>("death marks").ResetToStart(); },
+  };
+
+  // Row 22: the lock after death, a view of the battle scene. Without the
+  // scene (tools, a save written before the battle came up) the section says
+  // that no lock runs, and a read one has nothing to resume.
+  owners["GameBlocker"] = {
+      [] {
+        GameBlocker* blocker = Game().m_GameBlocker.get();
+        return blocker ? blocker->Save() : GameBlocker::DefaultSave();
+      },
+      [](const std::string& text) {
+        if (GameBlocker* blocker = Game().m_GameBlocker.get()) blocker->Load(text);
+      },
+      [] {},
   };
 
   // Row 10: the sign switcher, GameManager.sign_switcher.
@@ -119,11 +152,17 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
 }
 
 void PrepareSave() {
-  // While an adventure runs the stage belongs to AdventureSystem.cur_stage;
-  // that branch joins with the adventures.
+  // While an adventure runs the stage belongs to the adventure.
   GameManager& gm = Game();
-  gm.user.cur_test_stage = gm.cur_stage;
+  AdventureSystem* adventures = AdventureSystem::Instance();
+  if (adventures && adventures->cur_adventure != -1)
+    adventures->cur_stage = gm.cur_stage;
+  else
+    gm.user.cur_test_stage = gm.cur_stage;
 }
 
-// NetworkManager.need_upgrade joins here with the web-service client.
-bool SaveBlocked() { return false; }
+// A version the server says must be updated saves nothing.
+bool SaveBlocked() {
+  NetworkManager* network = NetworkManager::Instance();
+  return network && network->need_upgrade;
+}

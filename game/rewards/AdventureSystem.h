@@ -22,4 +22,7 @@ class AdventureSystem : public SingletonCrossScene<AdventureSystem> {
   void AddCount(int _adventure, int _count) {
     if (_adventure >= 0 && _adventure < static_cast<int>(keys_count.size())) keys_count[_adventure] += _count;
   }
+  // Leaves the adventure (its rewards join with the rewards): back to the
+  // location through GameManager.StopAdveture.
+  void StopAdveture(bool _kill_cur_enemy);
 };

@@ -8,4 +8,7 @@ class CBtnsManager : public SingletonCrossScene<CBtnsManager> {
  public:
   // The offer buttons' glow.
   engine::Ref<engine::Object> glow;
+
+  // Start-up step of the battle.
+  void Init() {}
 };

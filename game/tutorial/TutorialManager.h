@@ -2,11 +2,15 @@
 // stages themselves join with the tutorial.)
 #pragma once
 
+#include <vector>
+
 #include "game/core/SingletonCrossScene.h"
 
 class TutorialManager : public SingletonCrossScene<TutorialManager> {
  public:
   int cur_tutorial = -1;
+  // Stages offered so far, in order (the stage machine joins with the tutorial).
+  std::vector<int> offered;
 
   // The stage put aside while the game panel moves (3 resumes it).
   int cur_stage_tmp = -1;
@@ -24,4 +28,5 @@ class TutorialManager : public SingletonCrossScene<TutorialManager> {
   void BlockTutorial(bool block);
   // Offers a stage outside the main line.
   void GetIndependentTutorial(int id, bool show);
+  void Init() {}
 };
