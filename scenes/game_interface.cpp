@@ -20,6 +20,7 @@
 #include "game/character/SignCoverFlow.h"
 #include "game/character/SignSwitcher.h"
 #include "game/combat/GameManager.h"
+#include "game/core/LanguageSystem.h"
 #include "game/ui/BuyBtnController.h"
 #include "game/ui/EffectScripts.h"
 #include "game/ui/GUIManager.h"
@@ -44,6 +45,10 @@ using engine::Object;
 using engine::TextAnchor;
 using engine::Vec2;
 namespace pal = layout::palette;
+
+// The pause overlay of the frame's managers draws at 500, the boot overlay at 1000.
+constexpr int kScreenSortingOrder = 0;
+constexpr int kMenuSortingOrder = 600;
 
 // Hands the battle manager the interface objects it holds, once the whole
 // scene (the fight included) is built.
@@ -178,6 +183,19 @@ class Builder {
     return b;
   }
 
+  // The label shows the text of `key` in the language in use.
+  engine::Text* Translate(engine::Text* t, const std::string& key) {
+    auto* item = t->object().add_component<TranslateItem>();
+    item->obj_to_translate = t;
+    item->key_name = key;
+    return t;
+  }
+
+  engine::Text* Caption(engine::Button* b) {
+    Object* o = b->object().find("caption");
+    return o ? o->get_component<engine::Text>() : nullptr;
+  }
+
   engine::CanvasGroup* Group(Object* o, float alpha, bool blocks) {
     auto* g = o->add_component<engine::CanvasGroup>();
     g->alpha = alpha;
@@ -210,7 +228,6 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   namespace L = layout::game_screen;
   GameScreenParts parts;
   Object* screen = b.Full(root, "GameScreen");
-  b.Img(screen, "white", pal::kBackground)->raycast_target = false;
 
   // Top bar.
   b.Picture(screen, "TopBar", L::kTopBarPos, L::kTopBarSize, "panel", {1, 1, 1, 0.9f}, true);
@@ -373,8 +390,9 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
                                 "button", "", {});
     buy->gamescreen_btn.push_back(btn->object().get_component<engine::Image>());
     Object* bo = &btn->object();
-    b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall, TextAnchor::middle_center,
-            pal::kTextSecondary, kNames[i]);
+    b.Translate(b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall,
+                        TextAnchor::middle_center, pal::kTextSecondary),
+                kNames[i]);
     b.Label(bo, kLevels[i], {0.0f, 5.0f}, {200.0f, 44.0f}, pal::kTitle, TextAnchor::middle_center, pal::kText, "1");
     b.Picture(bo, "dust", {-60.0f, -42.0f}, {30.0f, 30.0f}, "icon_dust");
     b.Label(bo, "L_price_pr_" + std::to_string(i + 1), {15.0f, -42.0f}, {130.0f, 32.0f}, pal::kSmall, TextAnchor::middle_left,
@@ -388,7 +406,7 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
   for (int id = 1; id <= 5; ++id) {
     Object* p = b.Full(root, kPanels[id]);
     contents.push_back(b.Group(p, 0.0f, false));
-    b.Label(p, "title", L::kPanelTitlePos, L::kPanelTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kText, kTitles[id]);
+    b.Translate(b.Label(p, "title", L::kPanelTitlePos, L::kPanelTitleSize, pal::kTitle), std::string("title_") + kTitles[id]);
     b.Btn(p, "close", L::kCloseButtonPos, L::kCloseButtonSize, "close", "", [] { Nav()->CloseFullPanel(); });
     auto currency = [&](const std::string& prefix) {
       b.Label(p, "L_" + prefix + "_dust", L::kCurrencyDustPos, L::kCurrencySize, pal::kBody, TextAnchor::middle_center, pal::kText);
@@ -410,8 +428,10 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
         auto* cf = p->add_component<SignCoverFlow>();
         const char* kSigns[3] = {"sign_attack", "sign_defend", "sign_magic"};
         for (int i = 0; i < 3; ++i) {
-          Object* v = b.Ui(p, std::string("view_") + kSigns[i], {400.0f * static_cast<float>(i - 1), 220.0f}, L::kSignViewSize);
-          b.Img(v, kSigns[i]);
+          // Left, centre, right show the signs before, at and after sign 0.
+          const char* sign = kSigns[(i + 2) % 3];
+          Object* v = b.Ui(p, std::string("view_") + sign, {400.0f * static_cast<float>(i - 1), 220.0f}, L::kSignViewSize);
+          b.Img(v, sign);
           auto* view = v->add_component<UISignView>();
           view->rect = &engine::rect_of(*v);
           view->alpha_control = b.Group(v, i == 1 ? 1.0f : 0.0f, i == 1);
@@ -424,7 +444,9 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
         b.Btn(p, "next", L::kCarouselNextPos, L::kCarouselButtonSize, "button", ">", [cf = engine::Ref<SignCoverFlow>(cf)] {
           if (cf) cf->Next();
         });
-        b.Btn(p, "slots", L::kSlotButtonPos, L::kSlotButtonSize, "button_accent", "giftstones", [] { Nav()->OpenTalentList(7); });
+        b.Translate(b.Caption(b.Btn(p, "slots", L::kSlotButtonPos, L::kSlotButtonSize, "button_accent", " ",
+                                    [] { Nav()->OpenTalentList(7); })),
+                    "btn_giftstones");
         Object* params = b.Ui(p, "params", L::kParamsPos, L::kParamsSize);
         cf->params_conteiner = &engine::rect_of(*params);
         cf->param_row_prefab = SignParamRowTemplate;
@@ -478,14 +500,31 @@ void StatsRows(Builder& b, Object* content) {
                           "L_st_taps_count", "L_st_crit_count", "L_st_max_dmg"};
   const float top = O::kStatsTopY - 130.0f;
   int row = 0;
-  for (const char* id : kLeft)
-    b.Label(content, id, {O::kStatsColumnX[0], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize, pal::kSmall,
-            TextAnchor::middle_left, pal::kText);
+  for (const char* id : kLeft) {
+    const float y = top - O::kStatsRowStep * static_cast<float>(row++);
+    // The first six lines carry their own words; the others get a caption.
+    if (row > 6) {
+      const std::string key = std::string(id).substr(5);
+      b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall,
+                          TextAnchor::middle_left, pal::kTextSecondary),
+                  "st_" + key);
+      b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_right, pal::kText);
+    } else {
+      b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kText);
+    }
+  }
   row = 0;
   for (const char* id : kRight) {
     const std::string key = std::string(id).substr(5);
-    b.Label(content, std::string("name_") + key, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row)},
-            O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary, key);
+    // Dust and essence carry their own words.
+    if (row < 2) {
+      b.Label(content, id, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize,
+              pal::kSmall, TextAnchor::middle_left, pal::kText);
+      continue;
+    }
+    b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row)},
+                        O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary),
+                "st_" + key);
     b.Label(content, id, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize, pal::kSmall,
             TextAnchor::middle_right, pal::kText);
   }
@@ -497,6 +536,7 @@ void StatsRows(Builder& b, Object* content) {
 void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
   namespace O = layout::overlays;
   const char* kNames[5] = {"UserPanel", "SettingsPanel", "TalentListPanel", "TalentDetailsPanel", "AchivementsPanel"};
+  const char* kTitleKeys[5] = {"title_user", "title_settings", "title_talents", "title_talent_details", "title_achievements"};
   const int kContent[5] = {1, -1, 6, 7, 5};
   using Op = void (NavigationManager::*)();
   const Op kBack[5] = {&NavigationManager::BackUserPanel, &NavigationManager::BackSettingsPanel, &NavigationManager::BackTalentList,
@@ -508,7 +548,7 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
     auto* helper = p->add_component<UIPanelHelper>();
     helper->id = kContent[i];
     helper->rect = &engine::rect_of(*p);
-    b.Label(p, "title", O::kSideTitlePos, O::kSideTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kText, kNames[i]);
+    b.Translate(b.Label(p, "title", O::kSideTitlePos, O::kSideTitleSize, pal::kTitle), kTitleKeys[i]);
     b.Btn(p, "back", O::kSideBackPos, O::kSideButtonSize, "button", "<", [op = kBack[i]] { (Nav()->*op)(); });
     if (kClose[i]) b.Btn(p, "close", O::kSideClosePos, O::kSideButtonSize, "close", "", [op = kClose[i]] { (Nav()->*op)(); });
     Object* content = b.Full(p, "content");
@@ -579,14 +619,16 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
   auto window = [&](const std::string& name, const std::string& title, Vec2 size = O::kWindowSize) {
     Object* w = b.Ui(layer, name, {0, 0}, size);
     b.Img(w, "panel", {1, 1, 1, 1}, true);
-    b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kText, title);
+    b.Translate(b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle), std::string("win_") + title);
     b.Btn(w, "close", {size.x / 2.0f - 45.0f, size.y / 2.0f - 45.0f}, {60.0f, 60.0f}, "close", "", [] { Popups()->CloseWindow(); });
     popups->popups_obj.push_back(w);
     return w;
   };
-  Object* alert = window("Alert", "!");
+  Object* alert = window("Alert", "alert");
   popups->alert_msg = b.Label(alert, "msg", O::kWindowTextPos, O::kWindowTextSize, pal::kBody);
-  b.Btn(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "OK", [] { Popups()->CloseWindow(); });
+  b.Translate(b.Caption(b.Btn(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
+                              [] { Popups()->CloseWindow(); })),
+              "btn_ok");
 
   Object* wisps = window("GetWisps", "wisps");
   b.Label(wisps, "L_passive_wisp_count", O::kWindowTextPos, O::kWindowTextSize, pal::kTitle);
@@ -617,7 +659,9 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
       {"SuccessSendEmail", "email_ok"},     {"FailureSendEmail", "email_fail"}};
   for (const auto& [name, title] : kPlain) {
     Object* w = window(name, title);
-    b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "OK", [] { Popups()->CloseWindow(); });
+    b.Translate(b.Caption(b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
+                                [] { Popups()->CloseWindow(); })),
+                "btn_ok");
   }
   Object* effect = b.Ui(layer, "urn_effect", {0.0f, 0.0f}, O::kGlowSize);
   b.Img(effect, "glow")->raycast_target = false;
@@ -630,7 +674,7 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
 
 // ----- drop presentation and screen effects -----
 
-void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenParts& screen) {
+void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, const GameScreenParts& screen) {
   namespace O = layout::overlays;
   Object* frost = b.Full(root, "Frost");
   engine::Image* frost_img = b.Img(frost, "frost", {1, 1, 1, 0});
@@ -644,7 +688,7 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
   ce->m_Claws2 = screen.claws[1];
   vfx->m_ClawsAttack = ce;
 
-  Object* layer = b.Full(root, "FullScreenEffect");
+  Object* layer = b.Full(menus, "FullScreenEffect");
   vfx->full_screen_eff_conteiner = b.Group(layer, 0.0f, false);
   b.Img(layer, "white", pal::kDim);
   Object* glow = b.Ui(layer, "glow", {0.0f, 40.0f}, O::kGlowSize);
@@ -657,7 +701,8 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
   vfx->effect_title = b.Label(layer, "effect_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kShock);
   vfx->effect_text = b.Label(layer, "effect_text", O::kAmountPos, O::kAmountSize, 50);
   vfx->effect_death_title =
-      b.Label(layer, "effect_death_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp, "mark");
+      b.Label(layer, "effect_death_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp);
+  b.Translate(vfx->effect_death_title.get(), "death_mark_title");
   vfx->effect_death_title->object().set_active(false);
   Object* card = b.Ui(layer, "death_card", {0.0f, 40.0f}, O::kDeathCardSize);
   b.Img(card, "death_card");
@@ -672,7 +717,7 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
   be->booster_conteiner = bc;
   vfx->booster_effect = be;
   booster->set_active(false);
-  b.Btn(layer, "close", O::kDropClosePos, O::kDropCloseSize, "button_accent", "OK", [] {
+  engine::Button* drop_close = b.Btn(layer, "close", O::kDropClosePos, O::kDropCloseSize, "button_accent", " ", [] {
     VFXManager* v = VFXManager::Instance();
     if (!v) return;
     if (v->cur_full_effect_id == 1)
@@ -680,6 +725,7 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
     else
       v->StopFullScreenEffect();
   });
+  b.Translate(b.Caption(drop_close), "btn_ok");
   layer->set_active(false);
 }
 
@@ -688,19 +734,25 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
 void build_game_interface(engine::Engine& e, engine::Scene&) {
   GUIManager::Instance();
   Builder b(e);
+  // Two canvases: the game screen under the pause overlay (which dims the
+  // fight and its display), and the menus above it, below the boot overlay.
   engine::Canvas* canvas = engine::create_canvas(e, "GameUI");
+  canvas->sorting_order = kScreenSortingOrder;
   Object* root = &canvas->object();
+  engine::Canvas* menus_canvas = engine::create_canvas(e, "GameMenus");
+  menus_canvas->sorting_order = kMenuSortingOrder;
+  Object* menus = &menus_canvas->object();
   Object* managers = engine::create_ui_object(e, "UIManagers", root);
   auto* nav = managers->add_component<NavigationManager>();
-  nav->ui_canvas = canvas;
+  nav->ui_canvas = menus_canvas;
   auto* popups = managers->add_component<PopupManager>();
   auto* vfx = managers->add_component<VFXManager>();
 
   const GameScreenParts screen = BuildGameScreen(b, root);
-  const PanelParts panel = BuildGamePanel(b, root, nav);
-  BuildSidePanels(b, root, nav);
-  BuildWindows(b, root, popups);
-  BuildEffects(b, root, vfx, screen);
+  const PanelParts panel = BuildGamePanel(b, menus, nav);
+  BuildSidePanels(b, menus, nav);
+  BuildWindows(b, menus, popups);
+  BuildEffects(b, root, menus, vfx, screen);
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;

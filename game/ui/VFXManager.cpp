@@ -101,7 +101,10 @@ std::string VFXManager::GiftstoneTitle(int rare, int id) {
   const bool russian = ScreenServices::CurLang() == 0;
   if (russian) title += L("giftstone") + " ";
   if (id >= 0 && id <= 7) title += L("gift_0" + std::to_string(id + 1));
-  if (!russian) title += " " + L("giftstone");
+  if (!russian) {
+    title += ' ';
+    title += L("giftstone");
+  }
   return title;
 }
 
