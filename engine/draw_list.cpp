@@ -8,7 +8,7 @@ namespace engine {
 Rgba8 to_rgba8(Color c) {
   auto ch = [](float v) {
     v = std::clamp(v, 0.0f, 1.0f);
-    return static_cast<uint8_t>(std::lrintf(v * 255.0f));
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
   };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }

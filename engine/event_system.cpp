@@ -122,6 +122,7 @@ PointerHit EventSystem::hit_test_ui(Engine& engine, Vec2 screen) const {
       hit.graphic = g;
       hit.object = &g->object();
       hit.over_ui = true;
+      hit.view = view;
       return hit;
     }
   }
@@ -159,6 +160,7 @@ PointerHit EventSystem::hit_test(Engine& engine, Vec2 screen) const {
     });
     if (o) {
       hit.object = o;
+      hit.view = view;
       return hit;
     }
   }
@@ -174,6 +176,7 @@ PointerHit EventSystem::hit_test(Engine& engine, Vec2 screen) const {
     });
     if (o) {
       hit.object = o;
+      hit.view = view;
       return hit;
     }
   }
@@ -184,13 +187,14 @@ void EventSystem::deliver_down(Engine& engine, Pointer& p, Vec2 position) {
   PointerHit hit = hit_test(engine, position);
   p.over_ui = hit.over_ui;
   p.target = hit.object;
+  p.view = hit.view;
   if (!hit.object) return;
   Component* press = find_handler(hit.object, false);
   Component* drag = find_handler(hit.object, true);
   p.press = press;
   p.drag = drag;
   if (press) {
-    PointerEvent ev{p.finger_id, position, p.press_position, {}, hit.object, nullptr};
+    PointerEvent ev{p.finger_id, position, p.press_position, {}, hit.object, &p.view};
     guarded("on_pointer_down", [&] { as_pointer_handler(press)->on_pointer_down(ev); });
   }
 }
@@ -198,7 +202,7 @@ void EventSystem::deliver_down(Engine& engine, Pointer& p, Vec2 position) {
 void EventSystem::finish(Pointer& p, Vec2 position, bool cancelled, Engine* engine) {
   if (!p.alive) return;
   p.alive = false;
-  PointerEvent ev{p.finger_id, position, p.press_position, position - p.last_position, p.target.get(), nullptr};
+  PointerEvent ev{p.finger_id, position, p.press_position, position - p.last_position, p.target.get(), &p.view};
   if (Component* press = p.press.get()) {
     PointerHandler* h = as_pointer_handler(press);
     if (cancelled) {
@@ -225,7 +229,6 @@ void EventSystem::process(Engine& engine) {
   for (Pointer& p : pointers_) {
     if (!p.alive) continue;
     Component* press = p.press.get();
-    if (p.press == nullptr && press == nullptr && !p.target) continue;
     if (press && !usable(press)) finish(p, p.last_position, true, nullptr);
   }
   for (const Touch& t : engine.input().touches()) {
@@ -247,7 +250,7 @@ void EventSystem::process(Engine& engine) {
         if (!p) break;
         Vec2 delta = t.position - p->last_position;
         if (t.phase == TouchPhase::moved && (delta.x != 0.0f || delta.y != 0.0f)) {
-          PointerEvent ev{p->finger_id, t.position, p->press_position, delta, p->target.get(), nullptr};
+          PointerEvent ev{p->finger_id, t.position, p->press_position, delta, p->target.get(), &p->view};
           if (!p->dragging) {
             Vec2 d = t.position - p->press_position;
             if (std::fabs(d.x) >= 1.0f || std::fabs(d.y) >= 1.0f) {

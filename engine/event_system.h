@@ -22,6 +22,7 @@
 
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 
@@ -32,7 +33,6 @@ class Object;
 class Component;
 class Graphic;
 class Camera;
-struct CameraView;
 
 struct PointerEvent {
   int finger_id = 0;
@@ -66,6 +66,7 @@ struct PointerHit {
   Object* object = nullptr;    // the graphic's or collider's object
   Graphic* graphic = nullptr;  // set for interface hits
   bool over_ui = false;
+  CameraView view;             // what the hit was seen through
 };
 
 class EventSystem {
@@ -98,6 +99,7 @@ class EventSystem {
     bool eligible_for_click = true;
     bool over_ui = false;
     bool alive = true;
+    CameraView view;
   };
   void deliver_down(Engine& engine, Pointer& p, Vec2 position);
   void finish(Pointer& p, Vec2 position, bool cancelled, Engine* engine);

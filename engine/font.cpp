@@ -175,6 +175,8 @@ FontLibrary::~FontLibrary() {
   chains_.clear();
   faces_.clear();
   if (ttf_ready_) TTF_Quit();
+  // fontconfig keeps its configuration and caches until told to let go.
+  FcFini();
 }
 
 std::optional<std::string> FontLibrary::find_family_file(const std::string& family) {

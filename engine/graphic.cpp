@@ -151,16 +151,15 @@ std::vector<Vec2> radial_polygon(Vec2 pivot, Vec2 scale, float start, float swee
 void Image::emit(DrawListBuilder& out) {
   Rect r = rect_transform().rect();
   if (r.width == 0.0f || r.height == 0.0f) return;
+  // No sprite (never set, or a missing one) draws nothing; the rect still takes pointers.
+  if (!sprite || !sprite->texture) return;
   DrawParams p;
-  Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
-  if (sprite) {
-    p.texture = sprite->texture;
-    uv = sprite->uv_rect();
-  }
+  p.texture = sprite->texture;
+  Rect uv = sprite->uv_rect();
   if (material) material->apply(p);
   const Color c = draw_color(out);
 
-  const bool sliced = (type == ImageType::sliced || type == ImageType::tiled) && sprite &&
+  const bool sliced = (type == ImageType::sliced || type == ImageType::tiled) &&
                       (sprite->border.x > 0.0f || sprite->border.y > 0.0f || sprite->border.z > 0.0f ||
                        sprite->border.w > 0.0f);
   if (sliced) {
@@ -195,7 +194,7 @@ void Image::emit(DrawListBuilder& out) {
     return;
   }
 
-  if (preserve_aspect && sprite) r = fit_aspect(r, *sprite);
+  if (preserve_aspect) r = fit_aspect(r, *sprite);
 
   if (type != ImageType::filled || fill_amount_ >= 1.0f) {
     out.rect(p, r, uv, c);

@@ -31,7 +31,10 @@ class Graphic : public Drawable, public ColorSource {
   void set_state_tint(Color tint) { state_tint_ = tint; }
   Color state_tint() const { return state_tint_; }
 
-  RectTransform& rect_transform() const { return rect_of(object()); }
+  RectTransform& rect_transform() const {
+    if (RectTransform* r = object().transform().rect_transform()) return *r;
+    return rect_of(object());
+  }
   // The canvas this graphic draws under, or nullptr.
   Canvas* canvas() const;
   // True when the screen point lies inside the graphic's rect seen through `view`.
@@ -59,6 +62,8 @@ enum class FillMethod { horizontal, vertical, radial_90, radial_180, radial_360 
 //   radial_90: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (the corner it turns about);
 //   radial_180: 0 bottom, 1 left, 2 top, 3 right (the edge whose centre it turns about);
 //   radial_360: 0 bottom, 1 right, 2 top, 3 left (where the sweep starts).
+// An image draws its sprite (white_sprite() for a flat colour); without one
+// it draws nothing but still takes pointers (an invisible blocker).
 class Image : public Graphic {
  public:
   SpritePtr sprite;

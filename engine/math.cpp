@@ -220,6 +220,23 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
   return r;
 }
 
+Mat4 Mat4::mul_affine(const Mat4& a, const Mat4& b) {
+  Mat4 r;
+  for (int c = 0; c < 3; ++c) {
+    const float b0 = b.m[c * 4], b1 = b.m[c * 4 + 1], b2 = b.m[c * 4 + 2];
+    r.m[c * 4 + 0] = a.m[0] * b0 + a.m[4] * b1 + a.m[8] * b2;
+    r.m[c * 4 + 1] = a.m[1] * b0 + a.m[5] * b1 + a.m[9] * b2;
+    r.m[c * 4 + 2] = a.m[2] * b0 + a.m[6] * b1 + a.m[10] * b2;
+    r.m[c * 4 + 3] = 0.0f;
+  }
+  const float t0 = b.m[12], t1 = b.m[13], t2 = b.m[14];
+  r.m[12] = a.m[0] * t0 + a.m[4] * t1 + a.m[8] * t2 + a.m[12];
+  r.m[13] = a.m[1] * t0 + a.m[5] * t1 + a.m[9] * t2 + a.m[13];
+  r.m[14] = a.m[2] * t0 + a.m[6] * t1 + a.m[10] * t2 + a.m[14];
+  r.m[15] = 1.0f;
+  return r;
+}
+
 Vec3 Mat4::transform_point(Vec3 p) const {
   Vec4 v = transform({p.x, p.y, p.z, 1.0f});
   if (v.w != 1.0f && v.w != 0.0f) return {v.x / v.w, v.y / v.w, v.z / v.w};

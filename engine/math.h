@@ -144,6 +144,8 @@ struct Mat4 {
   constexpr float at(int row, int col) const { return m[col * 4 + row]; }
 
   friend Mat4 operator*(const Mat4& a, const Mat4& b);
+  // The product of two affine matrices (bottom rows 0, 0, 0, 1), cheaper.
+  static Mat4 mul_affine(const Mat4& a, const Mat4& b);
   // Point (w = 1), with the projective divide when the bottom row is not (0, 0, 0, 1).
   Vec3 transform_point(Vec3 p) const;
   // Affine point transform, without the divide (faster, for model matrices).

@@ -10,6 +10,10 @@ RectTransform::~RectTransform() {
 }
 
 RectTransform& rect_of(Object& object) {
+  if (RectTransform* bound = object.transform().rect_transform()) {
+    bound->sync();
+    return *bound;
+  }
   if (auto* r = object.get_component<RectTransform>()) {
     r->sync();
     return *r;
@@ -32,7 +36,11 @@ void RectTransform::bind() const {
 
 RectTransform* RectTransform::parent_rect() const {
   Object* p = object().parent();
-  return p ? p->get_component<RectTransform>() : nullptr;
+  if (!p) return nullptr;
+  if (RectTransform* r = p->transform().rect_transform()) return r;
+  RectTransform* r = p->get_component<RectTransform>();
+  if (r) r->bind();
+  return r;
 }
 
 Vec2 RectTransform::size_of() const {

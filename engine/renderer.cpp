@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/canvas.h"
+#include "engine/component_kind.h"
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
 #include "engine/screen.h"
+#include "platform/log.h"
 
 namespace engine {
 
@@ -31,7 +33,8 @@ DrawListBuilder::DrawListBuilder(DrawList& out, const ScreenInfo& screen) : out_
 void DrawListBuilder::begin_pass(const CameraView& view, bool interface_pass) {
   view_ = view;
   interface_pass_ = interface_pass;
-  inv_rotation_ = view.rotation.conjugate();
+  view_matrix_ = Mat4::rotation(view.rotation.conjugate()) * Mat4::translation(-view.position);
+  model_view_ = Mat4::mul_affine(view_matrix_, matrix_);
   const float aspect = view.aspect();
   if (view.orthographic) {
     proj_x_ = 1.0f / (view.orthographic_size * aspect);
@@ -51,7 +54,7 @@ void DrawListBuilder::begin_pass(const CameraView& view, bool interface_pass) {
 
 void DrawListBuilder::begin_item(const Object* object, const Mat4& matrix, float alpha) {
   item_object_ = object;
-  matrix_ = matrix;
+  set_matrix(matrix);
   alpha_ = alpha;
   item_first_index_ = static_cast<uint32_t>(out_->indices.size());
 }
@@ -85,8 +88,7 @@ std::optional<ClipRect> DrawListBuilder::current_clip() const {
 }
 
 bool DrawListBuilder::project(Vec3 local, Vec2& window, float& depth) const {
-  Vec3 w = matrix_.transform_point_affine(local);
-  Vec3 v = inv_rotation_ * (w - view_.position);
+  Vec3 v = model_view_.transform_point_affine(local);
   depth = v.z;
   float nx, ny;
   if (view_.orthographic) {
@@ -162,6 +164,14 @@ void DrawListBuilder::quad(const DrawParams& params, const Vec3 corners[4], cons
   scratch_vertices_.clear();
   scratch_indices_.clear();
   if (n == 1) {
+    if (colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3]) {
+      const Rgba8 c = to_rgba8(mul(colors[0], tint));
+      const Vertex v[4] = {{win[0], c, uv_of(uvs[0])}, {win[1], c, uv_of(uvs[1])}, {win[2], c, uv_of(uvs[2])},
+                           {win[3], c, uv_of(uvs[3])}};
+      static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+      emit_triangles(params.texture, params.blend_mode, v, 4, kQuad, 6);
+      return;
+    }
     for (int i = 0; i < 4; ++i) scratch_vertices_.push_back({win[i], to_rgba8(mul(colors[i], tint)), uv_of(uvs[i])});
     scratch_indices_ = {0, 1, 2, 0, 2, 3};
   } else {
@@ -267,9 +277,10 @@ struct Collector {
   void visit(Object& o, const Mat4& parent) {
     if (!o.active_in_hierarchy()) return;
     if (RectTransform* r = o.transform().rect_transform()) r->sync();
-    Mat4 m = parent * o.transform().local_matrix();
+    Mat4 m = Mat4::mul_affine(parent, o.transform().local_matrix());
     for (const auto& c : o.components()) {
-      if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+      if (component_kind(c.get()) & kKindCanvas) {
+        auto* canvas = static_cast<Canvas*>(c.get());
         if (canvas->enabled()) {
           canvases.push_back({canvas, m, canvases.size()});
           return;  // its subtree is drawn by the canvas pass
@@ -277,8 +288,9 @@ struct Collector {
       }
     }
     for (const auto& c : o.components()) {
-      if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->enabled())
-        world.push_back({r, m, 1u << (o.layer & 31), 0.0f, world.size()});
+      if (!(component_kind(c.get()) & kKindRenderer)) continue;
+      auto* r = static_cast<Renderer*>(c.get());
+      if (r->enabled()) world.push_back({r, m, 1u << (o.layer & 31), 0.0f, world.size()});
     }
     for (Object* child : o.children()) visit(*child, m);
   }
@@ -287,19 +299,26 @@ struct Collector {
 void draw_canvas_subtree(DrawListBuilder& b, Object& o, const Mat4& parent, float alpha, bool is_root) {
   if (!o.active_in_hierarchy()) return;
   if (RectTransform* r = o.transform().rect_transform()) r->sync();
-  Mat4 m = is_root ? parent : parent * o.transform().local_matrix();
+  Mat4 m = is_root ? parent : Mat4::mul_affine(parent, o.transform().local_matrix());
   bool clipped = false;
+  uint8_t kinds = 0;
   for (const auto& c : o.components()) {
-    if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+    const uint8_t k = component_kind(c.get());
+    kinds |= k;
+    if (k & kKindCanvasGroup) {
+      auto* g = static_cast<CanvasGroup*>(c.get());
       alpha = (g->ignore_parent_groups ? 1.0f : alpha) * g->alpha;
-    } else if (auto* mask = dynamic_cast<RectMask*>(c.get())) {
-      b.push_clip(mask->window_rect(b.view(), b.screen()));
+    } else if (k & kKindRectMask) {
+      b.push_clip(static_cast<RectMask*>(c.get())->window_rect(b.view(), b.screen()));
       clipped = true;
     }
   }
   if (alpha > 0.0f) {
-    for (const auto& c : o.components()) {
-      if (auto* d = dynamic_cast<Drawable*>(c.get()); d && d->enabled()) {
+    if (kinds & kKindDrawable) {
+      for (const auto& c : o.components()) {
+        if (!(component_kind(c.get()) & kKindDrawable)) continue;
+        auto* d = static_cast<Drawable*>(c.get());
+        if (!d->enabled()) continue;
         b.begin_item(&o, m, alpha);
         d->emit(b);
         b.end_item();
@@ -328,7 +347,19 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
   out.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
   DrawListBuilder b(out, screen);
   const ClipRect viewport{screen.viewport_x, screen.viewport_y, screen.viewport_width, screen.viewport_height};
-  b.fill_window_rect(viewport, kDefaultBackground);
+  // A fill that covers the whole window is the window's clear colour, which
+  // costs the renderer no blended pass.
+  const bool full_window = screen.viewport_x == 0 && screen.viewport_y == 0 &&
+                           screen.viewport_width == screen.window_width &&
+                           screen.viewport_height == screen.window_height;
+  auto clear_rect = [&](const ClipRect& r, Color c) {
+    if (out.commands.empty() && full_window && r == viewport) {
+      out.clear_color = c;
+    } else {
+      b.fill_window_rect(r, c);
+    }
+  };
+  clear_rect(viewport, kDefaultBackground);
 
   Collector col;
   for (const auto& scene : engine.scenes())
@@ -352,7 +383,7 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
                  static_cast<int>(std::lrintf(pr.width)), static_cast<int>(std::lrintf(pr.height))};
       Color bg = cam->background_color;
       bg.a = 1.0f;
-      b.fill_window_rect(r, bg);
+      clear_rect(r, bg);
     }
     visible.clear();
     for (WorldItem& w : col.world) {
@@ -369,9 +400,22 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
       return a->sequence < c->sequence;
     });
     for (WorldItem* w : visible) {
+      const size_t first = out.vertices.size();
       b.begin_item(&w->renderer->object(), w->matrix, 1.0f);
       w->renderer->emit(b);
       b.end_item();
+      // Seen when some of what it drew lies inside this camera's rectangle.
+      const Rect& pr = view.pixel_rect;
+      const float x0 = static_cast<float>(screen.viewport_x) + pr.x;
+      const float y1 = static_cast<float>(screen.viewport_y + screen.viewport_height) - pr.y;
+      const float x1 = x0 + pr.width, y0 = y1 - pr.height;
+      for (size_t i = first; i < out.vertices.size(); ++i) {
+        const Vec2 p = out.vertices[i].position;
+        if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) {
+          w->renderer->seen_frame_ = engine.time().frame_count;
+          break;
+        }
+      }
     }
     std::vector<const CanvasItem*> mine;
     for (size_t i = 0; i < col.canvases.size(); ++i) {
@@ -382,6 +426,46 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
     }
     std::stable_sort(mine.begin(), mine.end(), canvas_order);
     for (const CanvasItem* c : mine) draw_canvas(b, *c, view);
+  }
+
+  // Visibility changes, told after the cameras have drawn. Renderers that
+  // were seen and are now hidden or gone from the walk become invisible too.
+  struct Seen {
+    std::vector<Ref<Renderer>> renderers;
+  };
+  auto& seen_state = engine.type_state<Seen>(typeid(Seen));
+  std::vector<Ref<Renderer>> now;
+  std::vector<Renderer*> changed;
+  for (WorldItem& w : col.world)
+    if (w.renderer->seen_frame_ == engine.time().frame_count) now.emplace_back(w.renderer);
+  for (auto& ref : seen_state.renderers) {
+    Renderer* r = ref.get();
+    if (r && r->visible_ && r->seen_frame_ != engine.time().frame_count) {
+      r->visible_ = false;
+      changed.push_back(r);
+    }
+  }
+  for (auto& ref : now) {
+    Renderer* r = ref.get();
+    if (!r->visible_) {
+      r->visible_ = true;
+      changed.push_back(r);
+    }
+  }
+  seen_state.renderers = std::move(now);
+  std::vector<Ref<Renderer>> changed_refs(changed.begin(), changed.end());
+  for (auto& ref : changed_refs) {
+    Renderer* r = ref.get();
+    if (!r) continue;
+    try {
+      if (r->visible_) {
+        r->on_became_visible();
+      } else {
+        r->on_became_invisible();
+      }
+    } catch (const std::exception& ex) {
+      platform::log_error(std::string("exception in a visibility hook of '") + r->object().name() + "': " + ex.what());
+    }
   }
 
   // Canvases without a (drawing) camera come last, through the standard interface view.

@@ -58,7 +58,10 @@ class DrawListBuilder {
   // Local → world of the object being emitted. Emitters with world-space
   // geometry may set it to the identity.
   const Mat4& matrix() const { return matrix_; }
-  void set_matrix(const Mat4& m) { matrix_ = m; }
+  void set_matrix(const Mat4& m) {
+    matrix_ = m;
+    model_view_ = Mat4::mul_affine(view_matrix_, m);
+  }
   // The product of the canvas groups above the object (1 for world passes).
   float alpha() const { return alpha_; }
   bool interface_pass() const { return interface_pass_; }
@@ -101,7 +104,8 @@ class DrawListBuilder {
   // Per-pass projection constants.
   float proj_x_ = 1.0f, proj_y_ = 1.0f, screen_cx_ = 0.0f, screen_cy_ = 0.0f;
   float half_w_ = 0.0f, half_h_ = 0.0f;
-  Quat inv_rotation_;
+  Mat4 view_matrix_;  // world → camera space
+  Mat4 model_view_;   // local → camera space of the current item
   // Scratch kept between calls.
   std::vector<Vertex> scratch_vertices_;
   std::vector<int> scratch_indices_;
@@ -120,6 +124,17 @@ class Renderer : public Drawable {
   int sorting_order = 0;
   // The point whose depth orders renderers of equal sorting; the object's position by default.
   virtual Vec3 sort_position() const { return transform().position(); }
+
+  // Whether the last frame drew any of it inside some camera's view.
+  bool is_visible() const { return visible_; }
+  // Called from the draw step when that changes.
+  virtual void on_became_visible() {}
+  virtual void on_became_invisible() {}
+
+ private:
+  friend void build_draw_list(Engine&, const ScreenInfo&, DrawList&);
+  bool visible_ = false;
+  int64_t seen_frame_ = -1;
 };
 
 // Builds the frame's draw list: every enabled camera by depth (its clear,

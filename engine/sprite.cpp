@@ -1,5 +1,7 @@
 #include "engine/sprite.h"
 
+#include <SDL.h>
+
 namespace engine {
 
 Rect Sprite::uv_rect() const {
@@ -16,6 +18,17 @@ SpritePtr make_sprite(std::shared_ptr<Texture> texture, std::string name, float 
   s->name = std::move(name);
   s->pixels_per_unit = pixels_per_unit;
   return s;
+}
+
+const SpritePtr& white_sprite() {
+  static const SpritePtr white = [] {
+    auto t = Texture::create(4, 4, "white");
+    if (t) SDL_FillRect(t->surface(), nullptr, 0xFFFFFFFFu);
+    auto s = make_sprite(t, "white");
+    if (s) s->rect = {1.0f, 1.0f, 2.0f, 2.0f};  // the inner texels: no filtering at the edges
+    return s;
+  }();
+  return white;
 }
 
 }  // namespace engine

@@ -34,5 +34,8 @@ using SpritePtr = std::shared_ptr<Sprite>;
 
 // A sprite covering the whole texture.
 SpritePtr make_sprite(std::shared_ptr<Texture> texture, std::string name, float pixels_per_unit = 100.0f);
+// A plain white sprite: images and renderers that show a flat colour use it
+// (a null sprite, like a missing one, draws nothing).
+const SpritePtr& white_sprite();
 
 }  // namespace engine

@@ -252,6 +252,7 @@ void Text::ensure_layout() {
   key_spacing_ = line_spacing;
   key_rect_ = r;
   float wrap_width = horizontal_overflow == HorizontalOverflow::wrap ? r.width : INFINITY;
+  ++layout_version_;
   cached_ = layout(wrap_width, vertical_overflow == VerticalOverflow::truncate, r.height);
 }
 
@@ -275,48 +276,65 @@ int Text::line_count() {
 void Text::emit(DrawListBuilder& out) {
   ensure_layout();
   if (cached_.quads.empty()) return;
-  FontLibrary& lib = engine().resources().fonts();
   const float scale = std::max(out.screen().scale_factor, 0.01f);
-  const Color base = draw_color(out);
-
-  struct Placed {
-    std::shared_ptr<Texture> texture;
-    Rect local, uv;
-    Color color;
-  };
-  // Glyph bitmaps at the size they show on screen, placed in units.
-  std::vector<Placed> placed;
-  placed.reserve(cached_.quads.size());
-  int last_size = -1, last_style = -1, px = 0;
-  const std::vector<FontFace*>* chain = nullptr;
-  for (const Quad& q : cached_.quads) {
-    if (q.size != last_size || q.style != last_style) {
-      px = std::clamp(static_cast<int>(std::lrintf(static_cast<float>(q.size) * scale)), 4, 256);
-      chain = &lib.chain(font, px, q.style);
-      last_size = q.size;
-      last_style = q.style;
+  bool valid = placed_scale_ == scale && placed_version_ == layout_version_;
+  for (size_t i = 0; valid && i < placed_.size(); ++i)
+    if (placed_[i].face->atlas().get() != placed_[i].atlas) valid = false;
+  if (!valid) {
+    // Glyph bitmaps at the size they show on screen, placed in units. All
+    // are rasterised first (an atlas may grow meanwhile), then every glyph
+    // takes its texture and coordinates from its face's final atlas.
+    placed_.clear();
+    placed_.reserve(cached_.quads.size());
+    std::vector<const Glyph*> glyphs;
+    glyphs.reserve(cached_.quads.size());
+    FontLibrary& lib = engine().resources().fonts();
+    int last_size = -1, last_style = -1, px = 0;
+    const std::vector<FontFace*>* chain = nullptr;
+    for (const Quad& q : cached_.quads) {
+      if (q.size != last_size || q.style != last_style) {
+        px = std::clamp(static_cast<int>(std::lrintf(static_cast<float>(q.size) * scale)), 4, 256);
+        chain = &lib.chain(font, px, q.style);
+        last_size = q.size;
+        last_style = q.style;
+      }
+      FontFace* face = lib.face_for(*chain, q.cp);
+      if (!face) continue;
+      const Glyph& g = face->glyph(q.cp);
+      if (g.atlas.width <= 0.0f) continue;
+      const float k = static_cast<float>(q.size) / static_cast<float>(px);
+      Placed placed{nullptr,
+                    {q.pen_x + g.bearing_x * k, q.baseline + (g.top - g.atlas.height) * k, g.atlas.width * k,
+                     g.atlas.height * k},
+                    {},
+                    q.has_color,
+                    q.color,
+                    face,
+                    nullptr};
+      placed_.push_back(std::move(placed));
+      glyphs.push_back(&g);
     }
-    FontFace* face = lib.face_for(*chain, q.cp);
-    if (!face) continue;
-    const Glyph& g = face->glyph(q.cp);
-    if (g.atlas.width <= 0.0f) continue;
-    const float k = static_cast<float>(q.size) / static_cast<float>(px);
-    const auto& atlas = face->atlas();
-    const float aw = static_cast<float>(atlas->width()), ah = static_cast<float>(atlas->height());
-    Rect local{q.pen_x + g.bearing_x * k, q.baseline + (g.top - g.atlas.height) * k, g.atlas.width * k,
-               g.atlas.height * k};
-    Rect uv{g.atlas.x / aw, g.atlas.y / ah, g.atlas.width / aw, g.atlas.height / ah};
-    Color c = q.has_color ? Color{q.color.r, q.color.g, q.color.b, q.color.a * base.a} : base;
-    placed.push_back({atlas, local, uv, c});
+    for (size_t i = 0; i < placed_.size(); ++i) {
+      Placed& p = placed_[i];
+      p.texture = p.face->atlas();
+      p.atlas = p.texture.get();
+      const float aw = static_cast<float>(p.atlas->width()), ah = static_cast<float>(p.atlas->height());
+      const Rect& a = glyphs[i]->atlas;
+      p.uv = {a.x / aw, a.y / ah, a.width / aw, a.height / ah};
+    }
+    placed_scale_ = scale;
+    placed_version_ = layout_version_;
   }
+  if (placed_.empty()) return;
 
+  const Color base = draw_color(out);
   DrawParams p;
   auto draw_all = [&](Vec2 offset, const Color* override_color) {
-    for (const Placed& g : placed) {
+    for (const Placed& g : placed_) {
       if (p.texture != g.texture) p.texture = g.texture;
       Rect l{g.local.x + offset.x, g.local.y + offset.y, g.local.width, g.local.height};
-      Color c = g.color;
-      if (override_color) c = {override_color->r, override_color->g, override_color->b, override_color->a * g.color.a};
+      Color c = g.has_color ? Color{g.color.r, g.color.g, g.color.b, g.color.a * base.a} : base;
+      if (override_color) c = {override_color->r, override_color->g, override_color->b, override_color->a * c.a};
       out.rect(p, l, g.uv, c);
     }
   };

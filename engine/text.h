@@ -89,6 +89,21 @@ class Text : public Graphic {
   float key_spacing_ = 1.0f;
   Rect key_rect_;
   Layout cached_;
+  uint64_t layout_version_ = 0;
+
+  // Glyph bitmaps placed for the last screen scale, kept while the layout,
+  // the scale and the faces' atlases stay the same.
+  struct Placed {
+    std::shared_ptr<Texture> texture;
+    Rect local, uv;
+    bool has_color;
+    Color color;
+    const FontFace* face;
+    const Texture* atlas;
+  };
+  std::vector<Placed> placed_;
+  float placed_scale_ = -1.0f;
+  uint64_t placed_version_ = 0;
 };
 
 }  // namespace engine

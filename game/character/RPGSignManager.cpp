@@ -197,17 +197,27 @@ void RPGSignManager::AddToSignParam(int _sign_id, const std::string& _key, float
 
 namespace {
 
-// The table's rows sorted by sign rule once, so that the recomputation, which
-// a purchase runs nine times, walks plain lists.
+// The table's rows sorted by sign rule once, as plain field pairs, so that
+// the recomputation, which a purchase runs nine times, walks flat lists.
 struct RowsByRule {
-  std::vector<const CharacteristicInfo*> mega_scale, element, float_scale, keep, add;
+  using MegaField = RPG::MegaInt RPGCharacteristics::*;
+  using RealField = float RPGCharacteristics::*;
+  using MaskField = float RPGCharacteristicMask::*;
+  std::vector<std::pair<MegaField, MaskField>> mega_scale, element;
+  std::vector<std::pair<RealField, MaskField>> float_scale, add;
+  std::vector<RealField> keep;
   RowsByRule() {
     for (const CharacteristicInfo& row : kCharacteristics) {
       switch (row.rule) {
-        case SignRule::Scale: (row.kind == CharKind::Mega ? mega_scale : float_scale).push_back(&row); break;
-        case SignRule::ElementOfMinDmg: element.push_back(&row); break;
-        case SignRule::Keep: keep.push_back(&row); break;
-        case SignRule::Add: add.push_back(&row); break;
+        case SignRule::Scale:
+          if (row.kind == CharKind::Mega)
+            mega_scale.emplace_back(row.mega, row.mask);
+          else
+            float_scale.emplace_back(row.real, row.mask);
+          break;
+        case SignRule::ElementOfMinDmg: element.emplace_back(row.mega, row.mask); break;
+        case SignRule::Keep: keep.push_back(row.real); break;
+        case SignRule::Add: add.emplace_back(row.real, row.mask); break;
         case SignRule::HpWithSoul:
         case SignRule::ArmorFromHp:
         case SignRule::ScaleByDmg: break;  // one row each, written out below
@@ -236,12 +246,12 @@ void RPGSignManager::UpdateSignCache(int _sign_id) {
   ScaleInto(s.hp, Scaled(b.hp, h), 1.0f + m.hp);
   ScaleInto(s.armor, b.hp, m.armor);
   ScaleInto(s.max_dmg, b.max_dmg, 1.0f + m.dmg);
-  for (const CharacteristicInfo* row : rows.mega_scale) ScaleInto(s.*row->mega, b.*row->mega, 1.0f + m.*row->mask);
+  for (auto [field, mask] : rows.mega_scale) ScaleInto(s.*field, b.*field, 1.0f + m.*mask);
   // Elemental damage exists only through the mask, on the base minimum damage.
-  for (const CharacteristicInfo* row : rows.element) ScaleInto(s.*row->mega, b.min_dmg, m.*row->mask);
-  for (const CharacteristicInfo* row : rows.float_scale) s.*row->real = b.*row->real * (1.0f + m.*row->mask);
-  for (const CharacteristicInfo* row : rows.keep) s.*row->real = b.*row->real;
-  for (const CharacteristicInfo* row : rows.add) s.*row->real = b.*row->real + m.*row->mask;
+  for (auto [field, mask] : rows.element) ScaleInto(s.*field, b.min_dmg, m.*mask);
+  for (auto [field, mask] : rows.float_scale) s.*field = b.*field * (1.0f + m.*mask);
+  for (auto field : rows.keep) s.*field = b.*field;
+  for (auto [field, mask] : rows.add) s.*field = b.*field + m.*mask;
 }
 
 void RPGSignManager::UpdateCache() {

@@ -35,7 +35,9 @@ class DrawTest : public ::testing::Test {
     auto& r = engine::rect_of(*o);
     r.set_size_delta(size);
     r.set_anchored_position(at);
-    return o->add_component<engine::Image>();
+    auto* img = o->add_component<engine::Image>();
+    img->sprite = engine::white_sprite();
+    return img;
   }
   const engine::DrawList& frame() {
     te.step();
@@ -139,6 +141,37 @@ TEST_F(DrawTest, WorldSpritesSortByOrderThenBackToFront) {
   EXPECT_EQ(names, (std::vector<std::string>{"far", "near", "on top"}));
 }
 
+struct Watched : engine::SpriteRenderer {
+  std::vector<bool> changes;
+  void on_became_visible() override { changes.push_back(true); }
+  void on_became_invisible() override { changes.push_back(false); }
+};
+
+TEST_F(DrawTest, RenderersAreToldWhenTheyComeIntoAndOutOfView) {
+  auto* cam = te->create_object("camera")->add_component<engine::Camera>();
+  cam->transform().local_position = {0, 0, -10};
+  auto* o = te->create_object("watched");
+  auto* r = o->add_component<Watched>();
+  r->sprite = engine::white_sprite();
+  frame();
+  EXPECT_TRUE(r->is_visible());
+  o->transform().local_position = {100, 0, 0};  // far out of the view
+  frame();
+  o->transform().local_position = {0, 0, 0};
+  frame();
+  o->set_active(false);
+  frame();
+  EXPECT_EQ(r->changes, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(DrawTest, AnImageWithoutASpriteDrawsNothingButStillTakesPointers) {
+  auto* img = image("blocker", {0, 0}, {100, 100});
+  img->sprite = nullptr;
+  EXPECT_TRUE(frame().items_of(&img->object()).empty());
+  EXPECT_EQ(te->events().hit_test_ui(te.engine(), testing_support::canvas_to_screen(te.engine(), {0, 0})).object,
+            &img->object());
+}
+
 TEST_F(DrawTest, QuadsTurningInDepthAreSubdivided) {
   auto* img = image("card", {0, 0}, {200, 300});
   EXPECT_EQ(frame().items_of(&img->object())[0]->index_count, 6u);
@@ -173,6 +206,31 @@ TEST_F(DrawTest, TextDrawsGlyphsWrapsAndScalesWithTheSizeTag) {
   label->horizontal_overflow = engine::HorizontalOverflow::wrap;
   engine::rect_of(*o).set_size_delta({300, 40});  // room for one line
   EXPECT_EQ(label->line_count(), 1);
+
+  // Alignment places the glyphs inside the rect.
+  engine::rect_of(*o).set_size_delta({600, 200});
+  label->text = "Mid";
+  auto bounds = [&] {
+    const auto& list = frame();
+    const auto* item = list.items_of(o)[0];
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (uint32_t i = item->first_index; i < item->first_index + item->index_count; ++i) {
+      Vec2 p = list.vertex_at(i).position;
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+  };
+  label->alignment = engine::TextAnchor::middle_center;
+  Vec2 centre = engine::screen_of(te.engine()).screen_to_window(testing_support::canvas_to_screen(te.engine(), {0, 0}));
+  engine::Rect b = bounds();
+  EXPECT_NEAR(b.center().x, centre.x, 3.0f);
+  EXPECT_NEAR(b.center().y, centre.y, 6.0f);
+  label->alignment = engine::TextAnchor::lower_right;
+  b = bounds();
+  Vec2 corner = engine::screen_of(te.engine()).screen_to_window(testing_support::canvas_to_screen(te.engine(), {300, -100}));
+  EXPECT_NEAR(b.x_max(), corner.x, 4.0f);
+  EXPECT_LT(b.y_max(), corner.y + 0.5f);
+  EXPECT_GT(b.y_max(), corner.y - 20.0f);
 }
 
 TEST_F(DrawTest, TextDrawsCyrillicAndCjkAndTheReplacementCharacterForInvalidBytes) {

@@ -29,7 +29,9 @@ class InterfaceTest : public ::testing::Test {
     auto& r = engine::rect_of(*o);
     r.set_size_delta(size);
     r.set_anchored_position(at);
-    return o->add_component<engine::Image>();
+    auto* img = o->add_component<engine::Image>();
+    img->sprite = engine::white_sprite();
+    return img;
   }
   Vec2 screen(Vec2 canvas_point) { return canvas_to_screen(te.engine(), canvas_point); }
   engine::PointerHit hit(Vec2 canvas_point) { return te->events().hit_test_ui(te.engine(), screen(canvas_point)); }
@@ -223,7 +225,7 @@ TEST_F(InterfaceTest, AScrollViewTakesTheDragFromAButtonInsideIt) {
   auto& view_rect = engine::rect_of(*view_obj);
   view_rect.set_size_delta({400, 400});
   view_obj->add_component<engine::RectMask>();
-  view_obj->add_component<engine::Image>()->color = {0, 0, 0, 0};  // takes the drags between rows
+  view_obj->add_component<engine::Image>();  // no sprite: invisible, but takes the drags between rows
   auto* scroll = view_obj->add_component<engine::ScrollRect>();
   scroll->inertia = false;
   auto* content_obj = engine::create_ui_object(te.engine(), "content", view_obj);

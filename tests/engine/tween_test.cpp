@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/graphic.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text.h"
 #include "engine/rect_transform.h"
 #include "platform/log.h"
 #include "tests/support/test_engine.h"
@@ -268,6 +271,26 @@ TEST_F(TweenTest, ColourOnlyStopLeavesTheMoveRunning) {
   EXPECT_EQ(colour_cut, TweenCut::stopped);
   EXPECT_EQ(s->color, frozen);
   EXPECT_EQ(o->transform().local_position.x, 4.0f);
+}
+
+TEST_F(TweenTest, ColourTweensOnSpritesImagesAndTexts) {
+  engine::Object* a = make("sprite");
+  engine::Object* b = make("image");
+  engine::Object* c = make("text");
+  engine::ColorSource* sources[] = {a->add_component<engine::SpriteRenderer>(), b->add_component<engine::Image>(),
+                                     c->add_component<engine::Text>()};
+  for (engine::ColorSource* src : sources) {
+    src->set_color({1, 1, 1, 0});
+    tweens().color_to(*dynamic_cast<engine::Component*>(src), {1, 0, 0, 1}, 0.2f);
+  }
+  te_.run_for(0.1);
+  for (engine::ColorSource* src : sources) EXPECT_NEAR(src->get_color().a, 0.5f, 1e-4f);
+  te_.run_for(0.1);
+  for (engine::ColorSource* src : sources) EXPECT_EQ(src->get_color(), (Color{1, 0, 0, 1}));
+  // A component without a colour is refused.
+  platform::LogCapture log;
+  EXPECT_FALSE(tweens().color_to(*a->add_component<Listener>(), {1, 1, 1, 1}, 1.0f));
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(TweenTest, CompletionSkippedWhenItsTargetIsGone) {

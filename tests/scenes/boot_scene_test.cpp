@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/settings.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -145,6 +146,11 @@ TEST(BootScene, TheBackKeyQuitsAndASecondLoadIsRefused) {
   h.back_key();
   EXPECT_EQ(h.app().quit_count, 1);
   EXPECT_TRUE(h.app().screen_awake);
+  auto* hw = h.manager<HardwareManager>();
+  hw->OpenStore();
+  hw->OpenUrl("https://example.org/help");
+  ASSERT_EQ(h.app().opened_urls.size(), 2u);
+  EXPECT_EQ(h.app().opened_urls[0], platform::Settings::get().store_page + platform::Settings::get().store_app_id);
 
   platform::LogCapture log;
   auto* loader = h.manager<MySceneManager>();
@@ -165,6 +171,12 @@ TEST(BootScene, PauseOverlayAndLabelsComeFromTheLanguageFiles) {
   ASSERT_TRUE(h.run_until_scene("Game"));
   EXPECT_EQ(h.label("L_pause"), "一時停止");
   EXPECT_EQ(h.find("L_pause")->get_component<engine::Text>()->font, LanguageSystem::DefaultFont(4));
+  // The boot scene's labels follow the language chosen in the battle scene.
+  engine::Object* loading = h.manager<MySceneManager>()->load_screen->find_descendant("L_loading");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->get_component<engine::Text>()->text, "読み込み中...");
+  h.manager<LanguageSystem>()->SwitchLang(6);
+  EXPECT_EQ(loading->get_component<engine::Text>()->text, "Cargando...");
   EXPECT_EQ(h.manager<AudioManager>()->clips.size(), 19u);
   for (const auto& clip : h.manager<AudioManager>()->clips) EXPECT_NE(clip, nullptr);
 }
