@@ -114,6 +114,8 @@ TEST_F(Screens, SignsCarouselRedrawsWhenItsPanelOpens) {
   // Before onboarding state 15 the carousel starts on sign 2.
   EXPECT_EQ(cf->curent_value, 2);
   // A bonus added while the panel was closed shows when it opens again.
+  // (The battle's start-up has given the signs their own bonuses: start from none.)
+  RPGSignManager::Instance()->sign3_params = OrderedMap<std::string, GiftParam>();
   RPGSignManager::Instance()->sign3_params.set("hp", GiftParam(0.1f, 2));
   cf->object().set_active(false);
   cf->object().set_active(true);
