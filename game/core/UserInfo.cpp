@@ -216,5 +216,8 @@ void UserInfo::Load(std::string_view _text) {
   } catch (const platform::Error& e) {
     throw platform::Error(std::string("UserInfo: ") + e.what());
   }
+  // The level chain is 1-based and indexed by this: a save can never hold less.
+  if (loaded.cur_test_lvl < 1)
+    throw ValueError("UserInfo <cur_test_lvl>: out of range: " + std::to_string(loaded.cur_test_lvl));
   *this = std::move(loaded);
 }
