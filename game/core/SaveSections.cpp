@@ -5,11 +5,19 @@
 #include "game/character/CharacterContext.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
+#include "game/character/SignSwitcher.h"
 #include "game/character/SoulInfo.h"
+#include "game/combat/DeadController.h"
+#include "game/combat/GameBlocker.h"
+#include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
+#include "game/core/AudioManager.h"
+#include "game/core/LanguageSystem.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
+#include "game/ui/NavigationManager.h"
+#include "game/ui/TabControl.h"
 #include "platform/error.h"
 
 namespace {
@@ -39,12 +47,19 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Game().user = UserInfo(); },
   };
 
-  // Row 3: the soul record, GameManager.soul (reached through the character
-  // sheet's context until the battle manager holds it).
+  // Row 3: the soul record, GameManager.soul, reached through the character
+  // sheet's context (whose default is the battle manager's record).
   owners["SoulInfo"] = {
       [] { return CharacterContext::Current().Soul().Save(); },
       [](const std::string& text) { CharacterContext::Current().Soul().Load(text); },
       [] { CharacterContext::Current().Soul() = SoulInfo(); },
+  };
+
+  // Row 4: the onboarding state.
+  owners["GameFlowManager"] = {
+      [] { return Manager<GameFlowManager>("onboarding state").Save(); },
+      [](const std::string& text) { Manager<GameFlowManager>("onboarding state").Load(text); },
+      [] { Manager<GameFlowManager>("onboarding state").ResetToStart(); },
   };
 
   // Row 5: the growth curves.
@@ -54,11 +69,83 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Manager<RPGSystem>("growth curves").ResetToStart(); },
   };
 
+  // Row 6: the two volumes.
+  owners["AudioManager"] = {
+      [] { return Manager<AudioManager>("sound manager").Save(); },
+      [](const std::string& text) { Manager<AudioManager>("sound manager").Load(text); },
+      [] { Manager<AudioManager>("sound manager").ResetToStart(); },
+  };
+
   // Row 8: the sign manager.
   owners["RPGSignManager"] = {
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
       [](const std::string& text) { Manager<RPGSignManager>("sign manager").Load(text); },
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
+  };
+
+  // Row 16: the death marks.
+  owners["DeadController"] = {
+      [] { return Manager<DeadController>("death marks").Save(); },
+      [](const std::string& text) { Manager<DeadController>("death marks").Load(text); },
+      [] { Manager<DeadController>("death marks").ResetToStart(); },
+  };
+
+  // Row 22: the lock after death, a view of the battle scene. Without the
+  // scene (tools, a save written before the battle came up) the section says
+  // that no lock runs, and a read one has nothing to resume.
+  owners["GameBlocker"] = {
+      [] {
+        GameBlocker* blocker = Game().m_GameBlocker.get();
+        return blocker ? blocker->Save() : GameBlocker::DefaultSave();
+      },
+      [](const std::string& text) {
+        if (GameBlocker* blocker = Game().m_GameBlocker.get()) blocker->Load(text);
+      },
+      [] {},
+  };
+
+  // Row 10: the sign switcher, GameManager.sign_switcher.
+  owners["SignSwitcher"] = {
+      [] {
+        // Without the game screen the sign is the first one.
+        SignSwitcher* s = Game().sign_switcher.get();
+        return s ? s->Save() : SignSwitcher().Save();
+      },
+      [](const std::string& text) {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->Load(text);
+      },
+      [] {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->curent_value = 0;
+      },
+  };
+
+  // Row 18: the tab bar's markers, NavigationManager.tab_control.
+  owners["TabControl"] = {
+      [] {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        TabControl* t = nav ? nav->tab_control.get() : nullptr;
+        return t ? t->Save() : TabControl().Save();
+      },
+      [](const std::string& text) {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr) t->Load(text);
+      },
+      [] {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr)
+          while (!t->markers_state.empty()) {
+            const int id = t->markers_state.begin()->first;
+            t->RemoveMarker(id);
+            t->markers_state.erase(id);
+          }
+      },
+  };
+
+  // Row 17: the chosen language.
+  owners["LanguageSystem"] = {
+      [] { return Manager<LanguageSystem>("language manager").Save(); },
+      [](const std::string& text) { Manager<LanguageSystem>("language manager").Load(text); },
+      [] { Manager<LanguageSystem>("language manager").ResetToStart(); },
   };
 
   return owners;
