@@ -23,6 +23,9 @@ std::optional<std::string> read_binary_file(const std::string& path);
 // synced, then renamed over `path`. An interruption leaves the old or the new
 // file whole. Throws platform::Error naming the path on failure.
 void write_file_atomic(const std::string& path, const std::string& content);
+// Removes the temporary files an interrupted write_file_atomic(path, …) left
+// beside `path` (those of processes that are gone); returns how many.
+int remove_stale_temporaries(const std::string& path);
 // Renames; throws platform::Error on failure.
 void move_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);

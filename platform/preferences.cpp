@@ -47,6 +47,7 @@ void Preferences::delete_key(const std::string& key) {
 
 void Preferences::reload() {
   values_.clear();
+  remove_stale_temporaries(path_);
   auto text = read_text_file(path_);
   if (!text) return;
   try {

@@ -109,6 +109,8 @@ void SoulInfo::Load(const std::string& _text) {
   }
   int shards = soul_shards;
   if (text_of(root, "soul_shards", text)) shards = platform::parse_int(text);
+  // A count: spending checks it against a cost first, so it never goes below 0.
+  if (shards < 0) Fail("soul_shards negative: " + text);
 
   // Older saves lack "passive_dmg"; whatever is missing starts fresh, so the
   // record always holds all four.

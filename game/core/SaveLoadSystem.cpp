@@ -219,6 +219,9 @@ void SaveLoadSystem::Load() {
   platform::Preferences& prefs = platform::Preferences::instance();
   if (prefs.has_key(kVersionKey)) app_version = prefs.get_int(kVersionKey);
   const std::string path = platform::data_path(kFileName);
+  // What a save cut off by a crash or a kill left beside the file.
+  if (int n = platform::remove_stale_temporaries(path); n > 0)
+    platform::log_info("save: removed " + std::to_string(n) + " temporary files of interrupted saves");
   if (!prefs.has_key(kSaveKey)) {
     loaded = true;  // a first run: every owner keeps its defaults
     return;

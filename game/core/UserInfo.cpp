@@ -103,9 +103,9 @@ const Field* FindField(std::string_view name) {
   return it == by_name.end() ? nullptr : it->second;
 }
 
-// The name as element text: control characters (line breaks above all, which
-// would split the section's line) are dropped, and &, < and > escaped.
-std::string NameText(std::string_view name) {
+// The name without control characters (line breaks above all, which would
+// split the section's line).
+std::string NameClean(std::string_view name) {
   std::string clean;
   clean.reserve(name.size());
   for (const char ch : name) {
@@ -120,8 +120,11 @@ std::string NameText(std::string_view name) {
     }
     clean.push_back(static_cast<char>(c));
   }
-  return platform::escape_xml(clean);
+  return clean;
 }
+
+// The name as element text: cleaned, and &, < and > escaped.
+std::string NameText(std::string_view name) { return platform::escape_xml(NameClean(name)); }
 
 }  // namespace
 
@@ -201,7 +204,10 @@ void UserInfo::Load(std::string_view _text) {
             } else if constexpr (std::is_same_v<T, RPG::MegaInt>) {
               field = RPG::MegaInt::Parse(text);
             } else {
-              field = std::string(text);
+              // Read as it is written: a name of nothing but controls and
+              // blanks, which would be written empty, keeps the name.
+              std::string clean = NameClean(text);
+              if (clean.find_first_not_of(" \t") != std::string::npos) field = std::move(clean);
             }
           },
           current->member);
@@ -216,5 +222,8 @@ void UserInfo::Load(std::string_view _text) {
   } catch (const platform::Error& e) {
     throw platform::Error(std::string("UserInfo: ") + e.what());
   }
+  // The level chain is 1-based and indexed by this: a save can never hold less.
+  if (loaded.cur_test_lvl < 1)
+    throw ValueError("UserInfo <cur_test_lvl>: out of range: " + std::to_string(loaded.cur_test_lvl));
   *this = std::move(loaded);
 }

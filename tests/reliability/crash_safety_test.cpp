@@ -80,14 +80,11 @@ class CrashSafety : public RealSave {
     return loaded_gens.size() == 1 ? loaded_gens[0] : -1;
   }
 
-  // Temporary files a killed write left behind; removed after counting.
-  int TakeTemporaryFiles() {
+  // Temporary files a killed write left behind.
+  int TemporaryFiles() {
     int n = 0;
-    for (const std::string& name : dir.entries()) {
-      if (name.find(".tmp-") == std::string::npos) continue;
-      ++n;
-      platform::remove_file(dir.file(name));
-    }
+    for (const std::string& name : dir.entries())
+      if (name.find(".tmp-") != std::string::npos) ++n;
     return n;
   }
 };
@@ -143,7 +140,7 @@ TEST_F(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOneWhole) {
       ASSERT_EQ(WEXITSTATUS(status), 0) << "the child's save failed at kill " << i;
       ++finished;
     }
-    if (TakeTemporaryFiles() > 0) ++mid_write;
+    if (TemporaryFiles() > 0) ++mid_write;
 
     const int pref = (Prefs().reload(), Prefs().get_int("gen", -1));
     const int read = LoadFromDisk();
@@ -153,6 +150,8 @@ TEST_F(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOneWhole) {
     ASSERT_TRUE(pref == on_disk || pref == next) << "kill " << i << ": preference " << pref;
     ASSERT_LE(pref, read) << "kill " << i << ": the preference ran ahead of the file";
     ASSERT_TRUE(KeptAside().empty());
+    // Loading the save and the preferences cleared what the kill left.
+    ASSERT_EQ(TemporaryFiles(), 0) << "kill " << i;
     ASSERT_FALSE(platform::file_exists(dir.file("prefs.xml.unreadable")));
     (read == next ? took_new : kept_old) += 1;
     on_disk = read;
@@ -172,6 +171,32 @@ TEST_F(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOneWhole) {
   EXPECT_GT(mid_write, kills / 20);
   EXPECT_GT(took_new, 0);
   EXPECT_GT(kept_old, 0);
+}
+
+}  // namespace
+}  // namespace reliability
+
+namespace reliability {
+namespace {
+
+// Only the temporaries of processes that are gone are removed: a live one may
+// still be writing.
+TEST(StaleTemporaries, OnlyThoseOfDeadProcessesGo) {
+  testing_support::TempDir dir;
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string save = dir.file("sdata.kvd");
+  const std::string mine = save + ".tmp-" + std::to_string(::getpid()) + "-0";
+  const std::string gone = save + ".tmp-" + std::to_string(dead) + "-3";
+  const std::string other = dir.file("prefs.xml.tmp-" + std::to_string(dead) + "-1");
+  for (const std::string& name : {save, mine, gone, other, save + ".tmp-x-1", save + ".tmp--1"})
+    platform::write_file_atomic(name, "x");
+  EXPECT_EQ(platform::remove_stale_temporaries(save), 1);
+  EXPECT_FALSE(platform::file_exists(gone));
+  for (const std::string& name : {save, mine, other, save + ".tmp-x-1", save + ".tmp--1"})
+    EXPECT_TRUE(platform::file_exists(name)) << name;
 }
 
 }  // namespace

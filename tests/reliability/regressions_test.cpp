@@ -42,4 +42,20 @@ TEST(FuzzRegressions, UserInfoNameWithC1ControlsSavesTheNameItReads) {
   EXPECT_EQ(read.username, "az");
 }
 
+// A name of nothing but controls was read as it stood and written empty, so
+// the next run read the default name: the name is read as it is written.
+TEST(FuzzRegressions, UserInfoNameOfOnlyControlsReadsAsItIsWritten) {
+  UserInfo u;
+  u.Load(Data("userinfo_name_only_controls.txt"));
+  EXPECT_EQ(u.username, "Player");
+  const std::string saved = u.Save();
+  UserInfo again;
+  again.Load(OneLine(saved));
+  EXPECT_EQ(again.Save(), saved);
+
+  UserInfo named;
+  named.Load("\t<UserInfo>\t\t<username>a\x7f" "b\xC2\x85" "c</username>\t</UserInfo>");
+  EXPECT_EQ(named.username, "abc");
+}
+
 }  // namespace

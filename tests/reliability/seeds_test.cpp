@@ -27,7 +27,8 @@ TEST_F(Seeds, RealSaveSeedsReadBackWhole) {
     std::string text;
   };
   std::vector<Seed> seeds = {{"container/played_save.txt", plain}, {"decrypt/played_save.kvd", Encrypt(plain)}};
-  for (const char* tag : {"UserInfo", "SoulInfo", "RPGSystem", "RPGSignManager"}) {
+  for (const char* tag : {"UserInfo", "SoulInfo", "GameFlowManager", "RPGSystem", "AudioManager", "RPGSignManager",
+                          "DeadController", "LanguageSystem"}) {
     std::string lower = tag;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     seeds.push_back({lower + "/played_section.txt", Flat(sls->owners.at(tag).save())});

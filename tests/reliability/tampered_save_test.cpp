@@ -98,6 +98,9 @@ class TamperedSave : public RealSave {
     add_plain("a MegaInt of 58 groups", Replace(plain, "<hp>500</hp>", "<hp>" + Groups(58) + "</hp>"));
     add_plain("a number past 32 bits", Replace(plain, "<vigor>12</vigor>", "<vigor>2147483648</vigor>"));
 
+    add_plain("a negative count", Replace(plain, "<soul_shards>0</soul_shards>", "<soul_shards>-5</soul_shards>"));
+    add_plain("a level below the 1-based chain", Replace(plain, "<cur_test_lvl>7</cur_test_lvl>", "<cur_test_lvl>0</cur_test_lvl>"));
+    add_plain("a negative level", Replace(plain, "<cur_test_lvl>7</cur_test_lvl>", "<cur_test_lvl>-7</cur_test_lvl>"));
     add_plain("a negative sign index", Replace(plain, "<cur_sign>2</cur_sign>", "<cur_sign>-1</cur_sign>"));
     add_plain("a sign index past the three signs", Replace(plain, "<cur_sign>2</cur_sign>", "<cur_sign>3</cur_sign>"));
     const std::string chars_open = "\t\t<characteristics>\n";
