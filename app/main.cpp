@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
   platform::ManualWallClock manual_wall(platform::SystemWallClock().now_local());
   std::unique_ptr<engine::Backend> backend;
   if (options->headless) {
-    backend = std::make_unique<engine::HeadlessBackend>();
+    backend = std::make_unique<engine::HeadlessBackend>(options->width, options->height);
   } else {
     auto sdl = std::make_unique<engine::SdlBackend>();
-    if (!sdl->open("Spiritwalk", 450, 800)) {
+    if (!sdl->open("Spiritwalk", options->width, options->height)) {
       platform::log_error("no window could be opened; run with --headless");
       return 1;
     }

@@ -34,6 +34,17 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         size_t used = 0;
         o.seed = std::stoull(*v, &used);
         if (used != v->size()) throw std::invalid_argument("seed");
+      } else if (a == "--window") {
+        const std::string* v = value("--window");
+        if (!v) return std::nullopt;
+        size_t x = v->find('x');
+        size_t used_w = 0, used_h = 0;
+        if (x == std::string::npos) throw std::invalid_argument("window");
+        o.width = std::stoi(v->substr(0, x), &used_w);
+        o.height = std::stoi(v->substr(x + 1), &used_h);
+        if (used_w != x || used_h != v->size() - x - 1 || o.width < 64 || o.height < 64 || o.width > 8192 ||
+            o.height > 8192)
+          throw std::invalid_argument("window");
       } else if (a == "--screenshot") {
         const std::string* v = value("--screenshot");
         if (!v) return std::nullopt;
@@ -55,12 +66,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 }
 
 const char* usage() {
-  return "usage: spiritwalk [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE] [--test-scene]\n"
+  return "usage: spiritwalk [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE] [--test-scene] [--window WxH]\n"
          "  --headless      no window; a fixed step of 1/30 s per frame\n"
          "  --frames N      run N frames, then quit as the app would\n"
          "  --data-dir DIR  keep the save and preferences in DIR\n"
          "  --seed N        seed the random source\n"
          "  --screenshot FILE  write the last frame drawn as a PNG\n"
+         "  --window WxH    the window (or headless frame) size in pixels, default 450x800\n"
          "  --test-scene    go straight to the battle scene\n";
 }
 

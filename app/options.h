@@ -14,7 +14,9 @@ struct Options {
   std::string data_dir;
   std::optional<uint64_t> seed;
   std::string screenshot;  // a PNG of the last frame drawn
-  bool test_scene = false;  // the first load goes straight to the battle scene
+  bool test_scene = false;
+  int width = 450;   // the window (or the headless frame) in pixels
+  int height = 800;  // the first load goes straight to the battle scene
   bool help = false;
 };
 

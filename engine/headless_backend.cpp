@@ -116,25 +116,36 @@ bool render_to_png(const DrawList& list, const std::string& png_path) {
   static const bool image_ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
   (void)image_ready;
   int w = std::max(list.width, 1), h = std::max(list.height, 1);
+  // SDL's software renderer can write one pixel past a triangle's right and
+  // bottom edges: draw onto a surface one pixel larger and keep the frame.
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w + 1, h + 1, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
+  if (!canvas || !surface) {
     platform::log_error(std::string("screenshot: no surface: ") + SDL_GetError());
+    if (canvas) SDL_FreeSurface(canvas);
+    if (surface) SDL_FreeSurface(surface);
     return false;
   }
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
   if (!renderer) {
     platform::log_error(std::string("screenshot: no software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(canvas);
     SDL_FreeSurface(surface);
     return false;
   }
-  bool ok;
   {
     SdlTextureCache cache(renderer);
-    draw_with_sdl(renderer, list, cache);
+    SDL_Rect frame{0, 0, w, h};
+    SDL_RenderSetViewport(renderer, &frame);
+    draw_with_sdl(renderer, list, cache, /*clip_to_target=*/true);
     SDL_RenderPresent(renderer);
   }
   SDL_DestroyRenderer(renderer);
-  ok = IMG_SavePNG(surface, png_path.c_str()) == 0;
+  SDL_Rect frame{0, 0, w, h};
+  SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(canvas, &frame, surface, nullptr);
+  SDL_FreeSurface(canvas);
+  bool ok = IMG_SavePNG(surface, png_path.c_str()) == 0;
   if (!ok) platform::log_error("screenshot: could not write '" + png_path + "': " + IMG_GetError());
   SDL_FreeSurface(surface);
   return ok;

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace engine {
 
@@ -55,7 +58,85 @@ void SdlTextureCache::prune() {
   }
 }
 
-void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache) {
+namespace {
+
+Vertex lerp(const Vertex& a, const Vertex& b, float t) {
+  auto mix = [t](float x, float y) { return x + (y - x) * t; };
+  auto mix8 = [&](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(std::lround(std::clamp(mix(x, y), 0.0f, 255.0f)));
+  };
+  Vertex v;
+  v.position = {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+  v.color = {mix8(a.color.r, b.color.r), mix8(a.color.g, b.color.g), mix8(a.color.b, b.color.b),
+             mix8(a.color.a, b.color.a)};
+  v.uv = {mix(a.uv.x, b.uv.x), mix(a.uv.y, b.uv.y)};
+  return v;
+}
+
+// One Sutherland-Hodgman pass against the half-plane sign * (coord - edge) >= 0.
+void clip_pass(std::vector<Vertex>& poly, bool x_axis, float edge, float sign) {
+  std::vector<Vertex> out;
+  out.reserve(poly.size() + 2);
+  auto inside = [&](const Vertex& v) { return sign * ((x_axis ? v.position.x : v.position.y) - edge) >= 0.0f; };
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vertex& cur = poly[i];
+    const Vertex& next = poly[(i + 1) % poly.size()];
+    bool in_cur = inside(cur), in_next = inside(next);
+    if (in_cur) out.push_back(cur);
+    if (in_cur != in_next) {
+      float c = x_axis ? cur.position.x : cur.position.y;
+      float n = x_axis ? next.position.x : next.position.y;
+      out.push_back(lerp(cur, next, (edge - c) / (n - c)));
+    }
+  }
+  poly.swap(out);
+}
+
+}  // namespace
+
+namespace {
+
+void clip_to_rect(const Vertex& a, const Vertex& b, const Vertex& c, float x0, float y0, float x1, float y1,
+                  std::vector<Vertex>& out) {
+  std::vector<Vertex> poly{a, b, c};
+  clip_pass(poly, true, x0, 1.0f);
+  if (!poly.empty()) clip_pass(poly, true, x1, -1.0f);
+  if (!poly.empty()) clip_pass(poly, false, y0, 1.0f);
+  if (!poly.empty()) clip_pass(poly, false, y1, -1.0f);
+  // Rounding can leave a cut point a hair outside; degenerate slivers draw nothing.
+  for (Vertex& v : poly) {
+    v.position.x = std::clamp(v.position.x, x0, x1);
+    v.position.y = std::clamp(v.position.y, y0, y1);
+  }
+  for (size_t i = 1; i + 1 < poly.size(); ++i) {
+    const Vec2 p = poly[0].position, q = poly[i].position, r = poly[i + 1].position;
+    float area2 = (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);
+    if (std::abs(area2) < 1e-3f) continue;
+    out.insert(out.end(), {poly[0], poly[i], poly[i + 1]});
+  }
+}
+
+}  // namespace
+
+// The software rasteriser's fixed-point set-up overflows on triangles that
+// cover a large area, so big triangles are also cut into tiles.
+void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, float width, float height,
+                   std::vector<Vertex>& out) {
+  constexpr float kTile = 128.0f;
+  float min_x = std::max(0.0f, std::min({a.position.x, b.position.x, c.position.x}));
+  float max_x = std::min(width, std::max({a.position.x, b.position.x, c.position.x}));
+  float min_y = std::max(0.0f, std::min({a.position.y, b.position.y, c.position.y}));
+  float max_y = std::min(height, std::max({a.position.y, b.position.y, c.position.y}));
+  if (min_x >= max_x || min_y >= max_y) return;
+  for (float ty = std::floor(min_y / kTile) * kTile; ty < max_y; ty += kTile)
+    for (float tx = std::floor(min_x / kTile) * kTile; tx < max_x; tx += kTile)
+      clip_to_rect(a, b, c, tx, ty, std::min(tx + kTile, width), std::min(ty + kTile, height), out);
+}
+
+void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache, bool clip_to_target) {
+  int target_w = 0, target_h = 0;
+  if (clip_to_target) SDL_GetRendererOutputSize(renderer, &target_w, &target_h);
+  std::vector<Vertex> clipped_vertices;
   Rgba8 clear = to_rgba8(list.clear_color);
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
@@ -79,9 +160,20 @@ void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache
       SDL_SetRenderDrawBlendMode(renderer, mode);
     }
     if (c.texture && !tex) continue;  // could not upload: draw nothing rather than a white block
-    SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(list.vertices.data() + c.first_vertex),
-                       static_cast<int>(c.vertex_count), list.indices.data() + c.first_index,
-                       static_cast<int>(c.index_count));
+    const Vertex* vertices = list.vertices.data() + c.first_vertex;
+    const int* indices = list.indices.data() + c.first_index;
+    if (clip_to_target) {
+      clipped_vertices.clear();
+      for (uint32_t i = 0; i + 2 < c.index_count; i += 3)
+        clip_triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
+                      static_cast<float>(target_w), static_cast<float>(target_h), clipped_vertices);
+      if (clipped_vertices.empty()) continue;
+      SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(clipped_vertices.data()),
+                         static_cast<int>(clipped_vertices.size()), nullptr, 0);
+      continue;
+    }
+    SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(vertices),
+                       static_cast<int>(c.vertex_count), indices, static_cast<int>(c.index_count));
   }
   if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
 }

@@ -1,6 +1,8 @@
 // Draws a DrawList with an SDL renderer (the window's or a software one).
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -37,6 +39,14 @@ class SdlTextureCache {
 };
 
 // Clears with the list's clear colour and draws every command.
-void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache);
+// `clip_to_target`: cut triangles at the target's edges first. SDL's software
+// renderer can crash on triangles that reach far outside its surface.
+void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache,
+                   bool clip_to_target = false);
+
+// The triangle (a, b, c) cut to the rectangle [0, width] x [0, height], as a
+// fan of triangles appended to `out` (position, colour and uv interpolated).
+void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, float width, float height,
+                   std::vector<Vertex>& out);
 
 }  // namespace engine
