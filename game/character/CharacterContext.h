@@ -1,9 +1,8 @@
 // What the character sheet reads and calls in the other subsystems, gathered
-// behind one seam. The managers that own these (the battle manager's stage,
-// the onboarding state, the adventures, the views, achievements, popups and
-// texts) live in other folders and come later; until they are wired here the
-// default context answers with the values of a new game and does nothing for
-// the calls. Tests install a context of their own.
+// behind one seam. The default context reaches the real managers (the battle
+// manager's records and stage, the onboarding state, the adventures,
+// achievements) and the battle's services (views, alerts, texts). Tests
+// install a context of their own.
 #pragma once
 
 #include <memory>
@@ -24,29 +23,30 @@ class CharacterContext {
 
   // The player record (GameManager.user).
   virtual UserInfo& User();
-  // The soul record (GameManager.soul); the default context keeps one of its own.
+  // The soul record (GameManager.soul); one of its own once the battle
+  // manager is gone.
   virtual SoulInfo& Soul();
   // Whether a save exists: the preference "save".
   virtual bool SaveExists();
   // GameFlowManager.state, the onboarding state: 0 in a new game.
-  virtual int FlowState() { return 0; }
+  virtual int FlowState();
   // AdventureSystem.cur_adventure: -1 while no adventure runs; 4 is Forgotten_bound.
-  virtual int CurAdventure() { return -1; }
+  virtual int CurAdventure();
   // GameManager.cur_stage == GameManager.cur_maxstage: the boss of the level.
-  virtual bool IsBossStage() { return false; }
+  virtual bool IsBossStage();
   // GameManager.InitAfterLoadRPGSystem: resets the battle's meters.
-  virtual void InitAfterLoadRPGSystem(bool /*_start_new_game*/) {}
+  virtual void InitAfterLoadRPGSystem(bool _start_new_game);
   // GameManager.RestoreUserHP: the player's hit points are refilled.
   virtual void RestoreUserHP();
   // GUIManager.UpdateHPViews / UpdateStaminaViews.
-  virtual void UpdateHPViews(bool /*_anim*/) {}
-  virtual void UpdateStaminaViews(bool /*_anim*/) {}
+  virtual void UpdateHPViews(bool _anim);
+  virtual void UpdateStaminaViews(bool _anim);
   // AchivementsManager.AddAchiv.
-  virtual void AddAchiv(int /*_type*/, int /*_count*/) {}
+  virtual void AddAchiv(int _type, int _count);
   // PopupManager.OpenAlert with an already localized text.
   virtual void OpenAlert(const std::string& _text);
   // LanguageSystem.GetLocalText: the empty text for an unknown key.
-  virtual std::string GetLocalText(const std::string& /*_key*/) { return {}; }
+  virtual std::string GetLocalText(const std::string& _key);
 
  private:
   std::shared_ptr<SoulInfo> own_soul_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/graphic.h"
@@ -16,6 +17,7 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "game/character/IRPGEvent.h"
 #include "game/character/SoulInfo.h"
 #include "game/combat/NPCSystem.h"
 #include "game/core/MegaInt.h"
@@ -39,11 +41,12 @@ class GameBlocker;
 class CardView;
 namespace engine {
 class AudioClip;
-}
+class Button;
+}  // namespace engine
 // The yields of the drop tables; defined with the drop tables.
 enum class DropType : int;
 
-class GameManager : public SingletonCrossScene<GameManager> {
+class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
  public:
   UserInfo user;
   SoulInfo soul;
@@ -138,4 +141,76 @@ class GameManager : public SingletonCrossScene<GameManager> {
   engine::Vec3 screen_point;
   std::map<int, bool> tap_on_ui;
   int32_t fix_for_defend_sign = 0;
+
+  // Set by the scene "Game": its first run reads the database and the save
+  // and starts the game. A manager made by the accessor elsewhere (tools,
+  // tests of other subsystems) stays a plain holder of the records.
+  bool run_startup = false;
+
+  // ----- start-up, rebirth, adventures (battle start-up) -----
+  void start() override;
+  void StartGame();
+  void InitAfterLoadRPGSystem(bool _start_new_game);
+  void EventHandler(int _eventid, const std::string& _params) override;
+  void StartAdveture();
+  void StopAdveture(bool kill_cur_enemy);
+  void PrepareToNewGame();
+  void StartNewGame();
+  void ResetElementStatuses();
+  void DeleteSave();
+
+  // ----- player actions and vitals -----
+  void UpVigor();
+  void UpDexterity();
+  void UpWillpower();
+  void UpCharacteristicDown(int _id);
+  void UpCharacteristicUp();
+  // Press starts the held repeat; release and cancel (the pointer leaving,
+  // the button hiding, the app losing focus) stop it.
+  void BindBuyButton(engine::Button& _button, int _id);
+  void ShowHint(int _id);
+  void HideHint(int _id);
+  void GetPassiveWisps();
+  void DoublePassiveWisps();
+  void RestoreUserHP();
+  void RestoreUserStamina();
+  void UpdateUserParamsContent();
+  void StartIncConcentration();
+  void StartRegens();
+  bool nowSignSwitch() const { return now_sign_switch; }
+  void nowSignSwitch(bool _value);
+  void ChangeToggleSprite(int _id);
+  void StartDrainHP();
+  void StopDrainHP();
+  void CountDownToSelfExplousion();
+  void StopCountDownToSelfExplousion();
+  void ExplosionDamage();
+
+  // ----- what the fight offers the walk, the marks and the lock -----
+  void StartBattle();
+  void KillUser();
+  // The enemy change (the draw and the card join with the fight).
+  engine::Routine GetNewEnemy(bool _start);
+  void KillCurEnemyWithoutDrop();
+
+  // ----- routines -----
+  engine::Routine StaminaRegen();
+  engine::Routine HPRegen();
+  engine::Routine PassiveDMG();
+  engine::Routine TutorialDelay();
+  engine::Routine WaitToServerResponce();
+  engine::Routine ConcentrationCounter();
+  engine::Routine UpCharacteristicBatch(int _id);
+  engine::Routine DrainHP();
+  engine::Routine StartCountDownToSelfExplousion();
+
+  // The running stamina and concentration routines: one of each at a time.
+  engine::RoutineHandle m_StaminaRegen;
+  engine::RoutineHandle m_ConcentrationCounter;
+  engine::RoutineHandle m_UpCharacteristicBatch;
+  // Purchases the held repeat has made (tests, statistics).
+  int batch_purchases = 0;
+
+ private:
+  void SetComboText(bool _init);
 };

@@ -6,6 +6,9 @@
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
 #include "game/character/SoulInfo.h"
+#include "game/combat/DeadController.h"
+#include "game/combat/GameBlocker.h"
+#include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
@@ -37,12 +40,19 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Game().user = UserInfo(); },
   };
 
-  // Row 3: the soul record, GameManager.soul (reached through the character
-  // sheet's context until the battle manager holds it).
+  // Row 3: the soul record, GameManager.soul, reached through the character
+  // sheet's context (whose default is the battle manager's record).
   owners["SoulInfo"] = {
       [] { return CharacterContext::Current().Soul().Save(); },
       [](const std::string& text) { CharacterContext::Current().Soul().Load(text); },
       [] { CharacterContext::Current().Soul() = SoulInfo(); },
+  };
+
+  // Row 4: the onboarding state.
+  owners["GameFlowManager"] = {
+      [] { return Manager<GameFlowManager>("onboarding state").Save(); },
+      [](const std::string& text) { Manager<GameFlowManager>("onboarding state").Load(text); },
+      [] { Manager<GameFlowManager>("onboarding state").ResetToStart(); },
   };
 
   // Row 5: the growth curves.
@@ -57,6 +67,27 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
       [](const std::string& text) { Manager<RPGSignManager>("sign manager").Load(text); },
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
+  };
+
+  // Row 16: the death marks.
+  owners["DeadController"] = {
+      [] { return Manager<DeadController>("death marks").Save(); },
+      [](const std::string& text) { Manager<DeadController>("death marks").Load(text); },
+      [] { Manager<DeadController>("death marks").ResetToStart(); },
+  };
+
+  // Row 22: the lock after death, a view of the battle scene. Without the
+  // scene (tools, a save written before the battle came up) the section says
+  // that no lock runs, and a read one has nothing to resume.
+  owners["GameBlocker"] = {
+      [] {
+        GameBlocker* blocker = Game().m_GameBlocker.get();
+        return blocker ? blocker->Save() : GameBlocker::DefaultSave();
+      },
+      [](const std::string& text) {
+        if (GameBlocker* blocker = Game().m_GameBlocker.get()) blocker->Load(text);
+      },
+      [] {},
   };
 
   return owners;

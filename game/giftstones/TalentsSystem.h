@@ -28,4 +28,7 @@ class TalentsSystem : public SingletonCrossScene<TalentsSystem> {
 
   // Appends every slot record, in order (the database reader calls it once).
   void LoadSlots(const std::vector<SlotInfo>& _slots_list);
+  // Start-up and rebirth steps (the inventory and slots join with the giftstones).
+  void Init() {}
+  void StartNewGame() {}
 };

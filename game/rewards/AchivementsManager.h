@@ -33,4 +33,9 @@ class AchivementsManager : public SingletonCrossScene<AchivementsManager> {
 
   // Appends every record, in order (the database reader calls it once).
   void LoadAchivements(const std::vector<AchivInfo>& _achivements_list);
+  void Init() {}
+  // Adds `_count` to the counter of achievement kind `_type` (its index).
+  void AddAchiv(int _type, int _count);
+  // Whether tier `_tier` of achievement `_type` has reached level `_lvl`.
+  bool IsAchivementReached(int _type, int _tier, int _lvl) const;
 };

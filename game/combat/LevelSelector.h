@@ -1,0 +1,37 @@
+// The level strip over the fight: numbered labels 78 units apart, the current
+// level at x = 0. This holds the layout at start and after a rebirth; the
+// stepping and back-level mode join with the fight.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/ref.h"
+#include "engine/text.h"
+
+class LevelSelector : public engine::Behaviour {
+ public:
+  static constexpr float kStep = 78.0f;
+
+  std::vector<engine::Ref<engine::RectTransform>> labels;
+  std::vector<engine::Ref<engine::Text>> texts;
+  std::vector<engine::Vec2> cur_pos;
+  std::vector<engine::Vec2> next_pos;
+  int32_t cur_lvl = 1;
+  // The label the strip recycles next.
+  int32_t shift = 0;
+  engine::Ref<engine::Object> label_cur_lvl;
+  engine::Ref<engine::Object> btn_next;
+  std::vector<engine::Ref<engine::Object>> element_icons;
+  bool isAnimSwitch = false;
+
+  void Init();
+  void StartNewGame();
+
+ private:
+  // Label j at (78 × j + x0, 0) showing first + j.
+  void Layout(float x0, int first);
+};

@@ -1,0 +1,23 @@
+// Urns with wall-clock timers. (The timers, slots and opening join with the
+// rewards; the battle reads the first slot and the drop count.)
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/SingletonCrossScene.h"
+
+class UrnInfo {
+ public:
+  int32_t id = -1;  // -1: the slot is empty
+};
+
+class UrnSystem : public SingletonCrossScene<UrnSystem> {
+ public:
+  std::vector<UrnInfo> urns = std::vector<UrnInfo>(2);
+  // Urns dropped since the app started.
+  int32_t m_UrnDropped = 0;
+
+  // The rebirth keeps every urn.
+  void StartNewGame() {}
+};

@@ -1,0 +1,20 @@
+// Wisps that carry dust and healing to the player. (Their flight joins with
+// the rewards; until then a drop pays its amounts at once.)
+#pragma once
+
+#include <vector>
+
+#include "game/core/MegaInt.h"
+#include "game/core/SingletonCrossScene.h"
+
+class WispManager : public SingletonCrossScene<WispManager> {
+ public:
+  // White wisps are on their way.
+  bool nowWhiteWispsDroped = false;
+  // Wisps dropped and not yet collected.
+  int live_wisps = 0;
+
+  // One white wisp per amount; each adds its amount to the dust.
+  void DropWhiteWisps(const std::vector<RPG::MegaInt>& _amounts);
+  void DestroyAllWisps() { live_wisps = 0; }
+};
