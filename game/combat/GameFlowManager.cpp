@@ -159,6 +159,8 @@ void GameFlowManager::OpenWaitWispDialog() {
   if (state <= 1) return;
   const MegaInt d = GetWaitDust();
   if (!(d >= MegaInt::One)) return;
+  // One offer at a time (the start-up may ask twice).
+  stop_routines("SmallDelayForShowPassiveWispDialog");
   start_routine("SmallDelayForShowPassiveWispDialog", SmallDelayForShowPassiveWispDialog());
 }
 

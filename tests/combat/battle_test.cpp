@@ -1,0 +1,303 @@
+// The battle start-up in its order, the event receiver, the rebirth, the
+// adventure switches and the player's actions and vitals.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/controls.h"
+#include "engine/engine.h"
+#include "game/character/RPGSignManager.h"
+#include "game/character/RPGSystem.h"
+#include "game/combat/BackgroundSystem.h"
+#include "game/combat/DeadController.h"
+#include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
+#include "game/core/SaveLoadSystem.h"
+#include "game/rewards/AdventureSystem.h"
+#include "game/rewards/NetworkManager.h"
+#include "game/rewards/UrnSystem.h"
+#include "game/tutorial/TutorialManager.h"
+#include "platform/log.h"
+#include "tests/combat/combat_fixture.h"
+
+namespace combat_test {
+namespace {
+
+using RPG::MegaInt;
+
+const std::vector<std::string> kStartup = {
+    "GameFlowManager.Init",   "RPGSystem.Init",        "LanguageSystem.Init",      "TalentsSystem.Init",
+    "InitAfterLoadRPGSystem", "CurrentStage",          "GUIManager.Init",          "RPGSignManager.Init",
+    "SignSwitcher.Init",      "AudioManager.Init",     "ShopManager.Init",         "TutorialManager.Init",
+    "ClockCheck",             "LevelSelector.Init",    "CardManager.Init",         "MonsterCardManager.Init",
+    "CardCoverFlow.Init",     "MonsterCardCoverFlow.Init", "DeadController.Init",  "DropChanceLogic.Init",
+    "AchivementsManager.Init", "CBtnsManager.Init",    "MySceneManager.RegisterUI", "EventSystem",
+    "L_username",             "RPGSystem.Subscribe",   "StaminaRegen",             "BackgroundSystem.StartMovement",
+    "HPRegen",                "TutorialDelay",         "PassiveDMG",
+};
+
+class BattleTest : public CombatTest {
+ protected:
+  // The battle manager of the scene: its first run reads the database and the
+  // save (none here) and starts the game.
+  GameManager* Start() {
+    engine::Object* o = t->create_object("GameManager");
+    GameManager* gm = o->add_component<GameManager>();
+    gm->run_startup = true;
+    t.step();
+    return gm;
+  }
+};
+
+TEST_F(BattleTest, StartUpRunsItsStepsInOrder) {
+  GameManager* gm = Start();
+  EXPECT_EQ(services.steps, kStartup);
+  EXPECT_TRUE(gm->isMove);
+  EXPECT_EQ(gm->cur_stage, 1);
+  EXPECT_EQ(gm->cur_maxstage, 10);
+  // Once from the curves' reset (a new game) and once as step 5.
+  EXPECT_EQ(services.Count("Combo(x1,init)"), 2);
+  ASSERT_NE(GameFlowManager::Instance()->drop_chance, nullptr);
+  EXPECT_EQ(GameFlowManager::Instance()->drop_chance->drop_lists.size(), 7u);
+  // The walk ends after one cycle and starts the battle; 2.5 s in, the first stages.
+  t.run_for(1.0);
+  EXPECT_FALSE(gm->isMove);
+  t.run_for(1.6);
+  EXPECT_EQ(TutorialManager::Instance()->offered, (std::vector<int>{0, 6}));
+}
+
+TEST_F(BattleTest, StartUpWithAPendingUpgradeAndNoHitPoints) {
+  GameFlowManager::Instance()->state = 6;
+  GameFlowManager::Instance()->start_time = t.wall_clock().now_local();  // just saved: nothing earned away
+  NetworkManager::Instance()->need_upgrade = true;
+  NetworkManager::Instance()->wait_server = true;
+  AdventureSystem* adventure = AdventureSystem::Instance();
+  adventure->cur_adventure = 2;
+  adventure->cur_stage = 4;
+  adventure->cur_maxstage = 6;
+  services.has_scene_loader = false;
+  GameManager::Instance()->user.cur_hp = MegaInt::Zero;
+  GameManager::Instance()->user.cur_test_stage = 8;
+
+  // The accessor's manager is the one the scene would hold: give it the start.
+  GameManager* gm = GameManager::Instance();
+  gm->run_startup = true;
+  t.step();
+  std::vector<std::string> expected = kStartup;
+  std::erase(expected, "MySceneManager.RegisterUI");
+  expected.insert(std::find(expected.begin(), expected.end(), "RPGSystem.Subscribe"), "StartIncConcentration");
+  expected.insert(std::find(expected.begin(), expected.end(), "TutorialDelay"), "RestoreVitals");
+  std::replace(expected.begin(), expected.end(), std::string("TutorialDelay"), std::string("WaitToServerResponce"));
+  EXPECT_EQ(services.steps, expected);
+  EXPECT_EQ(gm->cur_stage, 4);
+  EXPECT_EQ(gm->cur_maxstage, 6);
+  EXPECT_EQ(gm->user.cur_test_stage, 8);
+  EXPECT_EQ(gm->user.cur_hp.ToSaveString(), gm->user.hp.ToSaveString());
+
+  t.run_for(3.0);
+  EXPECT_TRUE(TutorialManager::Instance()->offered.empty());
+  EXPECT_TRUE(services.windows.empty());
+  NetworkManager::Instance()->wait_server = false;
+  t.run_for(0.3);
+  EXPECT_EQ(services.windows, std::vector<std::string>{"NeedUpgrade"});
+}
+
+TEST_F(BattleTest, EventReceiver) {
+  GameManager* gm = GameManager::Instance();
+  gm->EventHandler(1, "");
+  gm->EventHandler(2, "1.50k");
+  gm->EventHandler(3, "");
+  gm->EventHandler(4, "");
+  EXPECT_TRUE(gm->isCrit);
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"UpdateSpiritLvlViews", "RunSFX(6)", "PlayLvlUp",
+                                                      "TakeSouls(-1.50k)", "UpdateBuyBtns"}));
+  platform::LogCapture log;
+  services.calls.clear();
+  gm->EventHandler(7, "x");
+  EXPECT_TRUE(services.calls.empty());
+  EXPECT_TRUE(log.contains("Event: 7"));
+}
+
+TEST_F(BattleTest, RebirthKeepsWhatLastsAndResetsTheRest) {
+  GameManager* gm = Start();
+  DeadController* dead = DeadController::Instance();
+  GameFlowManager* flow = GameFlowManager::Instance();
+  RPGSystem* rpg = RPGSystem::Instance();
+  flow->state = 20;
+  gm->user.cur_test_lvl = 30;
+  gm->user.essence = 17;
+  gm->user.dust = MegaInt{0, 0, 5};
+  gm->user.vigor = 9;
+  UrnSystem::Instance()->urns[0].id = 2;
+  gm->soul.characteristics.find("dmg")->lvl = 3;
+  gm->ice_counter = 2.0f;
+  for (int k = 0; k < 10; ++k) dead->AddDeathMark();
+  ASSERT_EQ(services.windows, std::vector<std::string>{"EndChoose"});
+  services.Pause(true, false);  // a pause that something else holds
+
+  const int shards = gm->soul.soul_shards;
+  gm->PrepareToNewGame();
+  EXPECT_EQ(services.windows, std::vector<std::string>{"Shards"});
+  EXPECT_EQ(gm->soul.soul_shards, shards + 2);
+  analytics.clear();
+  gm->StartNewGame();
+
+  // Kept.
+  EXPECT_EQ(gm->soul.soul_shards, shards + 2);
+  EXPECT_EQ(gm->user.essence, 17);
+  EXPECT_EQ(flow->state, 20);
+  EXPECT_EQ(UrnSystem::Instance()->urns[0].id, 2);
+  EXPECT_EQ(dead->cache_lvl_end, 30);
+  // Reset.
+  EXPECT_EQ(gm->test_lvl_bonus_after_rebirth, 21);
+  EXPECT_EQ(gm->user.cur_test_lvl, 1);
+  EXPECT_EQ(gm->user.vigor, 1);
+  EXPECT_TRUE(gm->user.dust <= 0);
+  EXPECT_EQ(gm->cur_stage, 1);
+  EXPECT_EQ(gm->cur_maxstage, 10);
+  EXPECT_EQ(gm->ice_counter, 0.0f);
+  EXPECT_EQ(dead->count_death_marks, 0);
+  EXPECT_FLOAT_EQ(dead->reduce_user_hp, 1.0f);
+  EXPECT_FALSE(dead->isChooseStartFromBegining);
+  EXPECT_EQ(gm->user.cur_hp.ToSaveString(), gm->user.hp.ToSaveString());
+  EXPECT_EQ(rpg->cache_dmg_lvl, 3);  // soul "dmg" replayed after the caches were reset
+  // The rebirth's window is closed with its own pause; the other pause stays.
+  EXPECT_TRUE(services.windows.empty());
+  EXPECT_EQ(services.pauses, 1);
+  EXPECT_EQ(services.unmatched_releases, 0);
+  ASSERT_EQ(analytics.count("StartNewGame"), 1);
+  const auto& params = analytics.events()[0].params;
+  ASSERT_EQ(params.size(), 4u);
+  EXPECT_EQ(params[0].name, "essence");
+  EXPECT_EQ(std::get<int64_t>(params[0].value), 17);
+  EXPECT_EQ(params[1].name, "dmg");
+  EXPECT_EQ(std::get<int64_t>(params[1].value), 3);
+  // A rebirth at level 1 gives no bonus.
+  gm->StartNewGame();
+  EXPECT_EQ(gm->test_lvl_bonus_after_rebirth, 0);
+}
+
+TEST_F(BattleTest, AdventureSwitches) {
+  GameManager* gm = GameManager::Instance();
+  AdventureSystem* adventure = AdventureSystem::Instance();
+  gm->cur_stage = 7;
+  gm->user.dust = MegaInt{1, 2, 3};
+  gm->user.essence = 4;
+  gm->user.spirit_lvl = 9;
+  adventure->cur_adventure = 4;
+  adventure->cur_stage = 1;
+  adventure->cur_maxstage = 5;
+  gm->StartAdveture();
+  EXPECT_EQ(gm->user.cur_test_stage, 7);
+  EXPECT_EQ(gm->cur_stage, 1);
+  EXPECT_EQ(gm->cur_maxstage, 5);
+  ASSERT_EQ(analytics.count("StartAdventure"), 1);
+  const auto& p = analytics.events()[0].params;
+  EXPECT_EQ(std::get<std::string>(p[0].value), "Forgotten_bound");
+  EXPECT_EQ(std::get<std::string>(p[1].value), "3");
+  EXPECT_EQ(std::get<int64_t>(p[2].value), 4);
+  EXPECT_EQ(std::get<int64_t>(p[3].value), 9);
+  // Leaving while the change still runs: only the counters and the vitals.
+  gm->user.cur_hp = MegaInt{5};
+  gm->StopAdveture(true);
+  EXPECT_EQ(gm->cur_stage, 7);
+  EXPECT_EQ(gm->cur_maxstage, 10);
+  EXPECT_EQ(gm->user.cur_hp.ToSaveString(), gm->user.hp.ToSaveString());
+  t.run_for(1.0);
+  EXPECT_FALSE(gm->isChangeEnemy);
+}
+
+TEST_F(BattleTest, HeldBuyButtonRepeatsUntilReleasedCancelledOrHidden) {
+  GameManager* gm = GameManager::Instance();
+  RPGSystem::Instance();
+  engine::Object* o = t->create_object("btn_vigor");
+  engine::Button* button = o->add_component<engine::Button>();
+  gm->BindBuyButton(*button, 0);
+  t->time().time_scale = 0.0f;  // a window pauses the game: the repeat goes on
+  button->on_press.invoke();
+  t.run_for(0.75);
+  EXPECT_EQ(gm->batch_purchases, 0);
+  t.run_for(0.1);
+  EXPECT_EQ(gm->batch_purchases, 1);  // 0.8 s after the press
+  t.run_for(0.2);
+  EXPECT_EQ(gm->batch_purchases, 2);  // and 1.0 s
+  button->on_release.invoke();
+  t.run_for(1.0);
+  EXPECT_EQ(gm->batch_purchases, 2);
+
+  button->on_press.invoke();
+  button->on_press.invoke();  // one repeat, not two
+  t.run_for(1.05);
+  EXPECT_EQ(gm->batch_purchases, 4);
+  button->on_cancel.invoke();
+  t.run_for(1.0);
+  EXPECT_EQ(gm->batch_purchases, 4);
+
+  button->on_pointer_down({});
+  t.run_for(0.85);
+  EXPECT_EQ(gm->batch_purchases, 5);
+  o->set_active(false);  // hidden while held: the press is cancelled
+  t.run_for(1.0);
+  EXPECT_EQ(gm->batch_purchases, 5);
+}
+
+TEST_F(BattleTest, VitalsAndStarters) {
+  GameManager* gm = GameManager::Instance();
+  DeadController* dead = DeadController::Instance();
+  gm->user.hp = MegaInt{0, 1};  // 1,000
+  dead->AddDeathMark();
+  dead->AddDeathMark();
+  gm->RestoreUserHP();
+  EXPECT_EQ(gm->user.cur_hp.ToSaveString(), "850");
+  for (int k = 0; k < 7; ++k) dead->AddDeathMark();
+  gm->RestoreUserHP();
+  EXPECT_EQ(gm->user.cur_hp.ToSaveString(), "700");
+  gm->user.cur_stamina = MegaInt::Zero;
+  gm->RestoreUserStamina();
+  EXPECT_EQ(gm->user.cur_stamina.ToSaveString(), gm->user.stamina.ToSaveString());
+
+  // A sign change clears the hold modes, also without a hold.
+  gm->nowHoldSpecial = gm->nowHoldSpecial2 = gm->nowHoldSpecial3 = true;
+  gm->fix_fast = 3;
+  gm->nowSignSwitch(true);
+  EXPECT_FALSE(gm->nowHoldSpecial || gm->nowHoldSpecial2 || gm->nowHoldSpecial3);
+  EXPECT_EQ(gm->fix_fast, 0);
+  EXPECT_TRUE(gm->nowSignSwitch());
+
+  // A drain already running is not restarted.
+  gm->StartDrainHP();
+  const engine::RoutineHandle drain = gm->m_LifeDrainTimer;
+  gm->StartDrainHP();
+  EXPECT_EQ(gm->m_LifeDrainTimer, drain);
+  gm->StopDrainHP();
+  EXPECT_FALSE(gm->m_LifeDrainTimer);
+}
+
+TEST_F(BattleTest, TheBlastOfTheSelfExplodingEnemy) {
+  GameManager* gm = GameManager::Instance();
+  NPCSystem* npcs = NPCSystem::Instance();
+  npcs->npc_list.resize(10);
+  npcs->npc_list[9].kamikaze_power = 2.0f;
+  RPGSystem* rpg = RPGSystem::Instance();
+  rpg->cache_en_dmg_min = MegaInt{100};
+  rpg->cache_en_dmg_max = MegaInt{100};
+  random.floats.assign(4, 0.5f);
+  gm->user.cur_hp = MegaInt{0, 1};
+  gm->user.chance_restore_hp = 0.0f;
+  gm->cur_stage = 2;
+  gm->ExplosionDamage();
+  EXPECT_TRUE(gm->isChangeEnemy);  // the player lives: the next enemy comes
+  EXPECT_TRUE(gm->kamikadze || gm->cur_stage == 3);
+  t.run_for(1.0);
+  EXPECT_FALSE(gm->isChangeEnemy);
+
+  // A blast that kills: a mark, no enemy change.
+  gm->user.cur_hp = MegaInt{1};
+  gm->ExplosionDamage();
+  EXPECT_TRUE(gm->userIsKilled);
+  EXPECT_EQ(DeadController::Instance()->count_death_marks, 1);
+  EXPECT_FALSE(gm->isChangeEnemy);
+}
+
+}  // namespace
+}  // namespace combat_test
