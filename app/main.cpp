@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "scenes/boot.h"
 #include "scenes/scenes.h"
 
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   // The game's "quit" ends the loop like closing the window does.
   platform::set_quit_handler([&engine] { engine.request_quit(); });
   scenes::register_all(engine);
+  scenes::boot_options(engine).test_scene = options->test_scene;
   engine.load_scene("Main");
 
   int frames = 0;

@@ -38,6 +38,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         const std::string* v = value("--screenshot");
         if (!v) return std::nullopt;
         o.screenshot = *v;
+      } else if (a == "--test-scene") {
+        o.test_scene = true;
       } else if (a == "--help" || a == "-h") {
         o.help = true;
       } else {
@@ -53,12 +55,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 }
 
 const char* usage() {
-  return "usage: spiritwalk [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE]\n"
+  return "usage: spiritwalk [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE] [--test-scene]\n"
          "  --headless      no window; a fixed step of 1/30 s per frame\n"
          "  --frames N      run N frames, then quit as the app would\n"
          "  --data-dir DIR  keep the save and preferences in DIR\n"
          "  --seed N        seed the random source\n"
-         "  --screenshot FILE  write the last frame drawn as a PNG\n";
+         "  --screenshot FILE  write the last frame drawn as a PNG\n"
+         "  --test-scene    go straight to the battle scene\n";
 }
 
 }  // namespace app

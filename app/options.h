@@ -14,6 +14,7 @@ struct Options {
   std::string data_dir;
   std::optional<uint64_t> seed;
   std::string screenshot;  // a PNG of the last frame drawn
+  bool test_scene = false;  // the first load goes straight to the battle scene
   bool help = false;
 };
 

@@ -29,6 +29,20 @@ void RebirthDialogView::UpdateText() {
     btns[i] = btn_sprites[s.isShardsEnough(kRowKeys[i]) ? 1 : 0];
   }
   all_shards = context.GetLocalText("left") + ":  <size=32>" + platform::format_int(s.soul_shards) + "</size>";
+  ShowValues();
+}
+
+void RebirthDialogView::ShowValues() {
+  for (size_t i = 0; i < kRowKeys.size(); ++i) {
+    if (engine::Text* t = before_labels[i].get()) t->set_text(before[i]);
+    if (engine::Text* t = after_labels[i].get()) t->set_text(after[i]);
+    if (engine::Text* t = cost_labels[i].get()) t->set_text(cost[i]);
+    if (engine::Image* img = btn_images[i].get()) {
+      const size_t look = btns[i] == btn_sprites[1] ? 1 : 0;
+      if (btn_pictures[look]) img->sprite = btn_pictures[look];
+    }
+  }
+  if (engine::Text* t = all_shards_label.get()) t->set_text(all_shards);
 }
 
 void RebirthDialogView::AddCharacteristic(const std::string& _name) {

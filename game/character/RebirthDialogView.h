@@ -8,7 +8,10 @@
 #include <array>
 #include <string>
 
+#include "engine/graphic.h"
 #include "engine/object.h"
+#include "engine/sprite.h"
+#include "engine/text.h"
 
 class RebirthDialogView : public engine::Behaviour {
  public:
@@ -24,9 +27,20 @@ class RebirthDialogView : public engine::Behaviour {
   std::array<std::string, 2> btn_sprites = {"btn_soul_locked", "btn_soul_buy"};
   std::string all_shards;
 
+  // The panel's scene objects the values above are shown in (any may be unset).
+  std::array<engine::Ref<engine::Text>, 3> before_labels;
+  std::array<engine::Ref<engine::Text>, 3> after_labels;
+  std::array<engine::Ref<engine::Text>, 3> cost_labels;
+  std::array<engine::Ref<engine::Image>, 3> btn_images;
+  // The pictures named by btn_sprites, in the same order.
+  std::array<engine::SpritePtr, 2> btn_pictures;
+  engine::Ref<engine::Text> all_shards_label;
+
   // Shown: fill the panel.
   void on_enable() override { UpdateText(); }
   void UpdateText();
+  // Writes the values into the panel's objects.
+  void ShowValues();
   // The buy buttons' handler; each passes its row's key.
   void AddCharacteristic(const std::string& _name);
 };

@@ -5,12 +5,17 @@
 #include "game/character/CharacterContext.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
+#include "game/character/SignSwitcher.h"
 #include "game/character/SoulInfo.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
+#include "game/core/AudioManager.h"
+#include "game/core/LanguageSystem.h"
 #include "game/core/SaveLoadSystem.h"
+#include "game/ui/NavigationManager.h"
+#include "game/ui/TabControl.h"
 #include "platform/error.h"
 
 namespace {
@@ -62,6 +67,13 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Manager<RPGSystem>("growth curves").ResetToStart(); },
   };
 
+  // Row 6: the two volumes.
+  owners["AudioManager"] = {
+      [] { return Manager<AudioManager>("sound manager").Save(); },
+      [](const std::string& text) { Manager<AudioManager>("sound manager").Load(text); },
+      [] { Manager<AudioManager>("sound manager").ResetToStart(); },
+  };
+
   // Row 8: the sign manager.
   owners["RPGSignManager"] = {
       [] { return Manager<RPGSignManager>("sign manager").Save(); },
@@ -69,6 +81,7 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
   };
 
+<<<<<<< HEAD
   // Row 16: the death marks.
   owners["DeadController"] = {
       [] { return Manager<DeadController>("death marks").Save(); },
@@ -88,6 +101,50 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
         if (GameBlocker* blocker = Game().m_GameBlocker.get()) blocker->Load(text);
       },
       [] {},
+=======
+  // Row 10: the sign switcher, GameManager.sign_switcher.
+  owners["SignSwitcher"] = {
+      [] {
+        // Without the game screen the sign is the first one.
+        SignSwitcher* s = Game().sign_switcher.get();
+        return s ? s->Save() : SignSwitcher().Save();
+      },
+      [](const std::string& text) {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->Load(text);
+      },
+      [] {
+        if (SignSwitcher* s = Game().sign_switcher.get()) s->curent_value = 0;
+      },
+  };
+
+  // Row 18: the tab bar's markers, NavigationManager.tab_control.
+  owners["TabControl"] = {
+      [] {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        TabControl* t = nav ? nav->tab_control.get() : nullptr;
+        return t ? t->Save() : TabControl().Save();
+      },
+      [](const std::string& text) {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr) t->Load(text);
+      },
+      [] {
+        NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>();
+        if (TabControl* t = nav ? nav->tab_control.get() : nullptr)
+          while (!t->markers_state.empty()) {
+            const int id = t->markers_state.begin()->first;
+            t->RemoveMarker(id);
+            t->markers_state.erase(id);
+          }
+      },
+  };
+
+  // Row 17: the chosen language.
+  owners["LanguageSystem"] = {
+      [] { return Manager<LanguageSystem>("language manager").Save(); },
+      [](const std::string& text) { Manager<LanguageSystem>("language manager").Load(text); },
+      [] { Manager<LanguageSystem>("language manager").ResetToStart(); },
+>>>>>>> screens
   };
 
   return owners;

@@ -97,3 +97,42 @@ void UITuner::awake() {
   for (auto& ref : first_register_objs)
     if (engine::Object* o = ref.get()) UIRegistrator::Register(*o);
 }
+
+void GUIManager::Init() {
+  game_screen.InitUI();
+  miracle_screen.UpdateDustEssenceView();
+  adv_screen.InitUI();
+  seed_screen.UpdateDustEssenceView();
+  achiv_screen.InitUI();
+  talent_screen.InitUI();
+}
+
+void GUIManager::UpdateContent(int id) {
+  switch (id) {
+    case 0: game_screen.InitUI(); break;
+    case 1:
+      info_screen.UpdateParams();
+      info_screen.UpdateStatistic();
+      break;
+    case 2: miracle_screen.UpdateDustEssenceView(); break;
+    case 3: card_screen.UpdateDustEssenceView(); break;
+    case 4: seed_screen.UpdateDustEssenceView(); break;
+    case 5: achiv_screen.InitUI(); break;
+    case 6: talent_screen.InitUI(); break;
+    case 7: tal_det_screen.InitUI(); break;
+    default: break;
+  }
+}
+
+void GUIManager::UpdateHPViews(bool anim) { game_screen.UpdateHPView(anim); }
+void GUIManager::UpdateStaminaViews(bool anim) { game_screen.UpdateStaminaView(anim); }
+void GUIManager::UpdateExpViews(bool anim) { game_screen.UpdateExpView(anim); }
+void GUIManager::UpdateSpiritLvlViews() { game_screen.UpdateSpiritLvlView(); }
+
+void GUIManager::UpdateDustEssenceViews() {
+  game_screen.UpdateDustEssenceView();
+  miracle_screen.UpdateDustEssenceView();
+  adv_screen.UpdateDustEssenceView();
+  card_screen.UpdateDustEssenceView();
+  seed_screen.UpdateDustEssenceView();
+}

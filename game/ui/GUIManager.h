@@ -12,6 +12,9 @@
 #include "engine/scene.h"
 #include "engine/text.h"
 #include "game/core/SingletonCrossScene.h"
+#include "game/giftstones/GUITalentsScreen.h"
+#include "game/rewards/GUIAchivementsScreen.h"
+#include "game/ui/GUIScreens.h"
 #include "game/ui/ProgressBarControl.h"
 
 class GUIManager : public SingletonCrossScene<GUIManager> {
@@ -20,6 +23,15 @@ class GUIManager : public SingletonCrossScene<GUIManager> {
   std::vector<engine::Ref<engine::RectTransform>> conteiners;
   std::vector<engine::Ref<engine::RectTransform>> scroll_views;
   std::vector<engine::Ref<engine::Object>> other_objs;
+  GUIGameScreen game_screen;
+  GUIInfoScreen info_screen;
+  GUIMiracleScreen miracle_screen;
+  GUIAdventureScreen adv_screen;
+  GUICardScreen card_screen;
+  GUISeedScreen seed_screen;
+  GUIAchivementsScreen achiv_screen;
+  GUITalentsScreen talent_screen;
+  GUITalentDetailScreen tal_det_screen;
 
   std::map<std::string, engine::Ref<engine::Text>, std::less<>> labels;
   std::map<std::string, engine::Ref<ProgressBarControl>, std::less<>> pb_bars;
@@ -39,6 +51,18 @@ class GUIManager : public SingletonCrossScene<GUIManager> {
   void SetProgress2(const std::string& name, float value, bool anim);
   void SetProgress2(const std::string& name, float value, const std::string& label, bool anim);
   void ClearUI();
+
+  // Fills the screens at the start of a game.
+  void Init();
+  // Redraws one panel content by id (0..7; any other id does nothing).
+  void UpdateContent(int id);
+  void UpdateHPViews(bool anim);
+  void UpdateStaminaViews(bool anim);
+  void UpdateExpViews(bool anim);
+  void UpdateSpiritLvlViews();
+  void UpdateDustEssenceViews();
+  // Called after a sign switch; nothing to redraw.
+  void UpdateSign() {}
 
   engine::Text* FindLabel(const std::string& name) const;
   ProgressBarControl* FindPB(const std::string& name) const;

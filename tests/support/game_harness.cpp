@@ -1,7 +1,15 @@
 #include "tests/support/game_harness.h"
 
+#include "engine/canvas.h"
+#include "engine/rect_transform.h"
+#include "engine/text.h"
+#include "game/core/MySceneManager.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/ProgressBarControl.h"
 #include "platform/preferences.h"
+#include "scenes/boot.h"
 #include "scenes/scenes.h"
+#include "tests/support/input_helpers.h"
 
 namespace testing_support {
 
@@ -28,6 +36,7 @@ void GameHarness::make_engine() {
   test_engine_ = std::make_unique<TestEngine>(options_.seed);
   platform::set_quit_handler([this] { test_engine_->engine().request_quit(); });
   scenes::register_all(engine());
+  scenes::boot_options(engine()).test_scene = options_.test_scene;
 }
 
 void GameHarness::boot() { engine().load_scene("Main"); }
@@ -63,6 +72,84 @@ void GameHarness::restart() {
   platform::Preferences::instance().reload();
   make_engine();
   boot();
+}
+
+void GameHarness::tap(engine::Vec2 canvas_point) { tap_screen(canvas_to_screen(engine(), canvas_point)); }
+
+void GameHarness::tap_screen(engine::Vec2 screen_point) { testing_support::tap(*test_engine_, screen_point); }
+
+void GameHarness::hold(engine::Vec2 canvas_point, double seconds) {
+  engine::Vec2 at = canvas_to_screen(engine(), canvas_point);
+  testing_support::press(*test_engine_, at);
+  run_for(seconds);
+  testing_support::release(*test_engine_, at);
+}
+
+bool GameHarness::press(const std::string& object_name) {
+  engine::Vec2 at;
+  if (!screen_point_of(object_name, at)) return false;
+  tap_screen(at);
+  return true;
+}
+
+void GameHarness::back_key() {
+  headless(engine()).back();
+  step();
+}
+
+engine::Object* GameHarness::find(const std::string& object_name) const {
+  return const_cast<GameHarness*>(this)->engine().find_object(object_name);
+}
+
+bool GameHarness::screen_point_of(const std::string& object_name, engine::Vec2& out) const {
+  engine::Object* o = find(object_name);
+  if (!o) return false;
+  engine::Canvas* canvas = o->get_component_in_parent<engine::Canvas>();
+  if (!canvas) return false;
+  engine::Vec3 corners[4];
+  engine::rect_of(*o).world_corners(corners);
+  engine::Vec3 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f,
+                      (corners[0].z + corners[2].z) / 2.0f};
+  out = canvas->root_canvas()->view().world_to_screen_point(centre).xy();
+  return true;
+}
+
+std::string GameHarness::label(const std::string& name) const {
+  if (auto* gui = manager<GUIManager>())
+    if (engine::Text* text = gui->FindLabel(name)) return text->text;
+  if (engine::Object* o = find(name))
+    if (auto* text = o->get_component<engine::Text>()) return text->text;
+  return {};
+}
+
+float GameHarness::bar(const std::string& name) const {
+  if (auto* gui = manager<GUIManager>())
+    if (ProgressBarControl* pb = gui->FindPB(name)) return pb->value;
+  if (engine::Object* o = find(name))
+    if (auto* pb = o->get_component<ProgressBarControl>()) return pb->value;
+  return -1.0f;
+}
+
+std::vector<std::string> GameHarness::open_windows() const {
+  std::vector<std::string> names;
+  auto visit = [&](auto&& self, engine::Object* o) -> void {
+    if (!o->active_in_hierarchy()) return;
+    const std::string& n = o->name();
+    if (n.starts_with("Window") || (n.size() > 6 && n.ends_with("Window"))) names.push_back(n);
+    for (engine::Object* c : o->children()) self(self, c);
+  };
+  for (const auto& scene : const_cast<GameHarness*>(this)->engine().scenes())
+    for (engine::Object* root : scene->roots()) visit(visit, root);
+  return names;
+}
+
+bool GameHarness::run_until_scene(const std::string& name, int max_frames) {
+  return run_until(
+      [&] {
+        auto* loader = manager<MySceneManager>();
+        return engine().is_scene_loaded(name) && (!loader || !loader->IsLoading());
+      },
+      max_frames);
 }
 
 }  // namespace testing_support

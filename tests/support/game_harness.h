@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/math.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
@@ -24,6 +26,8 @@ class GameHarness {
     uint64_t seed = 1234;
     // Load the boot scene "Main" at once.
     bool boot = true;
+    // As --test-scene: the first load goes straight to "Game".
+    bool test_scene = false;
   };
 
   GameHarness();
@@ -55,6 +59,42 @@ class GameHarness {
   void quit();
   // A fresh engine over the same data folder, booted: a restart of the app.
   void restart();
+
+  // ----- input: each queues its events and steps the frames it needs -----
+  // A tap (press, then release a frame later) at a canvas point of the
+  // standard interface view, or at a screen point (pixels, lower-left origin).
+  void tap(engine::Vec2 canvas_point);
+  void tap_screen(engine::Vec2 screen_point);
+  // Press, hold for `seconds` (frames stepped), release.
+  void hold(engine::Vec2 canvas_point, double seconds);
+  // Taps the centre of the object of that name, as its canvas shows it.
+  // False (nothing tapped) when no active object has that name.
+  bool press(const std::string& object_name);
+  // The back key (Escape on the desktop), released in the next frame.
+  void back_key();
+
+  // ----- reading -----
+  // The first active object of that name in the loaded scenes.
+  engine::Object* find(const std::string& object_name) const;
+  bool shown(const std::string& object_name) const { return find(object_name) != nullptr; }
+  // Where an object's rect centre is on screen; nothing when it is not shown.
+  bool screen_point_of(const std::string& object_name, engine::Vec2& out) const;
+  // The text of a label by its object's name (the label registry first);
+  // the empty text when there is none.
+  std::string label(const std::string& name) const;
+  // A bar's value (ProgressBarControl.value) by name; -1 when there is none.
+  float bar(const std::string& name) const;
+  // The names of the shown objects whose name starts with "Window" or ends
+  // with "Window": the open popup windows.
+  std::vector<std::string> open_windows() const;
+  // A manager as it lives in the scenes; never created by asking.
+  template <class T>
+  T* manager() const {
+    return const_cast<GameHarness*>(this)->engine().find_first_active<T>();
+  }
+  bool scene_loaded(const std::string& name) { return engine().is_scene_loaded(name); }
+  // Steps until the scene is loaded and the scene loader is idle.
+  bool run_until_scene(const std::string& name, int max_frames = 3000);
 
  private:
   void make_engine();

@@ -1,0 +1,41 @@
+// The bottom game panel, its content strip, the tabs and the full panels.
+// Positions of the moving parts are those the navigation animates.
+#pragma once
+
+#include "engine/math.h"
+
+namespace layout::game_panel {
+
+// Anchored to the bottom edge, stretched across the width.
+constexpr float kBgLoweredY = -365.0f;
+constexpr float kBgHeight = 556.0f;
+constexpr float kBorderHeight = 4.0f;
+// The content strip: anchored at the bottom centre by its top edge.
+constexpr float kContentLoweredY = 245.0f;
+constexpr engine::Vec2 kContentSize{730.0f, 200.0f};
+constexpr engine::Vec2 kArrowPos{0.0f, 0.0f}, kArrowSize{120.0f, 56.0f};
+constexpr float kBuyButtonX[3] = {-240.0f, 0.0f, 240.0f};
+constexpr float kBuyButtonY = -10.0f;
+constexpr engine::Vec2 kBuyButtonSize{220.0f, 150.0f};
+// The tabs: anchored at the bottom centre by their bottom edge.
+constexpr float kTabsHiddenY = -110.0f;
+constexpr engine::Vec2 kTabsSize{750.0f, 100.0f};
+constexpr float kTabStep = 125.0f;
+constexpr engine::Vec2 kTabSize{118.0f, 92.0f};
+constexpr engine::Vec2 kTabIconSize{64.0f, 64.0f};
+constexpr engine::Vec2 kMarkerPos{40.0f, 32.0f}, kMarkerSize{22.0f, 22.0f};
+
+// Full panels (stretched over the canvas).
+constexpr engine::Vec2 kPanelTitlePos{0.0f, 600.0f}, kPanelTitleSize{600.0f, 50.0f};
+constexpr engine::Vec2 kCloseButtonPos{320.0f, 600.0f}, kCloseButtonSize{70.0f, 70.0f};
+constexpr engine::Vec2 kCurrencyDustPos{-180.0f, 540.0f}, kCurrencyEssencePos{180.0f, 540.0f};
+constexpr engine::Vec2 kCurrencySize{320.0f, 36.0f};
+// The signs carousel.
+constexpr engine::Vec2 kSignViewSize{300.0f, 300.0f};
+constexpr engine::Vec2 kSignNamePos{0.0f, 420.0f}, kSignNameSize{600.0f, 50.0f};
+constexpr engine::Vec2 kCarouselPrevPos{-320.0f, 220.0f}, kCarouselNextPos{320.0f, 220.0f}, kCarouselButtonSize{70.0f, 90.0f};
+constexpr engine::Vec2 kParamsPos{0.0f, -100.0f}, kParamsSize{600.0f, 420.0f};
+constexpr engine::Vec2 kParamRowSize{600.0f, 30.0f};
+constexpr engine::Vec2 kSlotButtonPos{0.0f, 40.0f}, kSlotButtonSize{260.0f, 70.0f};
+
+}  // namespace layout::game_panel

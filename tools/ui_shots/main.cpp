@@ -1,0 +1,84 @@
+// Screenshots of the game screen in its main states (panel lowered, raised,
+// a full panel, a window, a side panel), drawn headless at the reference
+// resolution: ui_shots <output folder>.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/backend.h"
+#include "engine/engine.h"
+#include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/NavigationManager.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/TabControl.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "scenes/scenes.h"
+
+int main(int argc, char** argv) {
+  const std::string out = argc > 1 ? argv[1] : ".";
+  engine::HeadlessBackend backend(750, 1334);
+  platform::ManualMonotonicClock real;
+  platform::ManualWallClock wall;
+  platform::Random random(7);
+  engine::EngineConfig config;
+  config.backend = &backend;
+  config.real_clock = &real;
+  config.wall_clock = &wall;
+  config.random = &random;
+  engine::Engine e(config);
+  scenes::register_all(e);
+  e.load_scene("Game");
+  auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      real.advance(1.0 / 30.0);
+      wall.advance(1.0 / 30.0);
+      e.frame();
+    }
+  };
+  auto shot = [&](const char* name) {
+    const std::string path = out + "/" + name + ".png";
+    if (!backend.write_screenshot(path, true)) std::fprintf(stderr, "could not write %s\n", path.c_str());
+    std::printf("%s\n", path.c_str());
+  };
+  step(2);
+  GameFlowManager::Instance()->state = 20;
+  GameManager* gm = GameManager::Instance();
+  gm->user.dust = RPG::MegaInt{250};
+  gm->user.essence = 12;
+  gm->user.cur_hp = RPG::MegaInt{380};
+  try {
+    GUIManager::Instance()->Init();
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "init: %s\n", ex.what());
+  }
+  GUIManager::Instance()->SetText("L_enemy_name", "Forest Wraith");
+  GUIManager::Instance()->SetProgress("PB_enemy_hp", 0.7f, "700/1000", false);
+  GUIManager::Instance()->SetProgress("PB_death_marks", 0.7f, "7/10", false);
+  NavigationManager* nav = NavigationManager::Instance();
+  nav->tab_control->AddMarker(2, false);
+  nav->tab_control->AddMarker(3, true);
+  step(10);
+  shot("game_lowered");
+  nav->GamePanelToggle();
+  step(30);
+  shot("game_raised");
+  nav->tab_control->Activate(2);
+  step(40);
+  shot("full_panel_sign");
+  nav->CloseFullPanel();
+  step(40);
+  PopupManager::Instance()->OpenAlert("Not enough dust");
+  step(5);
+  shot("window_alert");
+  PopupManager::Instance()->CloseWindow();
+  nav->OpenUserPanel();
+  step(40);
+  shot("side_panel_user");
+  return 0;
+}
