@@ -127,29 +127,29 @@ const MonstersDescription* LanguageSystem::GetMonsterDescriptionById(int id) con
 // ----- registration -----
 
 void LanguageSystem::RegistrationItem(TranslateItem* item) {
-  if (!item || item->registered) return;
-  item->registered = true;
+  if (!item || item->registered.get() == this) return;
+  item->registered = this;
   items.emplace_back(item);
   if (cur_lang != -1) Apply(*item);
 }
 
 void LanguageSystem::RegistrationItem(TranslateTutItem* item) {
-  if (!item || item->registered) return;
-  item->registered = true;
+  if (!item || item->registered.get() == this) return;
+  item->registered = this;
   tut_items.emplace_back(item);
   if (cur_lang != -1) Apply(*item);
 }
 
 void LanguageSystem::RegistrationItem(TranslateUIItem* item) {
-  if (!item || item->registered) return;
-  item->registered = true;
+  if (!item || item->registered.get() == this) return;
+  item->registered = this;
   ui_items.emplace_back(item);
   if (cur_lang != -1) Apply(*item);
 }
 
 void LanguageSystem::RegistrationItem(TranslateImage* item) {
-  if (!item || item->registered) return;
-  item->registered = true;
+  if (!item || item->registered.get() == this) return;
+  item->registered = this;
   imgs.emplace_back(item);
   if (cur_lang != -1) item->SetPos(cur_lang);
 }

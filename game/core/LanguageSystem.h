@@ -105,7 +105,8 @@ class TranslateItem : public engine::Behaviour {
  public:
   engine::Ref<engine::Text> obj_to_translate;
   std::string key_name;
-  bool registered = false;
+  // The language manager it is registered with (a new one takes it in again).
+  engine::Ref<LanguageSystem> registered;
 
   void awake() override;
   void SetText(const std::string& text);
@@ -117,7 +118,8 @@ class TranslateTutItem : public engine::Behaviour {
  public:
   engine::Ref<engine::Text> obj_to_translate;
   std::string key_name;
-  bool registered = false;
+  // The language manager it is registered with (a new one takes it in again).
+  engine::Ref<LanguageSystem> registered;
 
   void awake() override;
   void SetText(const std::string& text);
@@ -129,7 +131,8 @@ class TranslateUIItem : public engine::Behaviour {
  public:
   engine::Ref<engine::Text> obj_to_translate;
   std::string key_name;
-  bool registered = false;
+  // The language manager it is registered with (a new one takes it in again).
+  engine::Ref<LanguageSystem> registered;
 
   void awake() override;
   void SetText(const std::string& text);
@@ -141,7 +144,8 @@ class TranslateImage : public engine::Behaviour {
  public:
   engine::Ref<engine::RectTransform> obj_to_translate;
   std::vector<engine::Vec3> poses;
-  bool registered = false;
+  // The language manager it is registered with (a new one takes it in again).
+  engine::Ref<LanguageSystem> registered;
 
   void awake() override;
   void SetPos(int lang_id);

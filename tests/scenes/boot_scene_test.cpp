@@ -167,6 +167,12 @@ TEST(BootScene, PauseOverlayAndLabelsComeFromTheLanguageFiles) {
   ASSERT_TRUE(h.run_until_scene("Game"));
   EXPECT_EQ(h.label("L_pause"), "一時停止");
   EXPECT_EQ(h.find("L_pause")->get_component<engine::Text>()->font, LanguageSystem::DefaultFont(4));
+  // The boot scene's labels follow the language chosen in the battle scene.
+  engine::Object* loading = h.manager<MySceneManager>()->load_screen->find_descendant("L_loading");
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->get_component<engine::Text>()->text, "読み込み中...");
+  h.manager<LanguageSystem>()->SwitchLang(6);
+  EXPECT_EQ(loading->get_component<engine::Text>()->text, "Cargando...");
   EXPECT_EQ(h.manager<AudioManager>()->clips.size(), 19u);
   for (const auto& clip : h.manager<AudioManager>()->clips) EXPECT_NE(clip, nullptr);
 }
