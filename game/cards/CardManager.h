@@ -1,26 +1,15 @@
-<<<<<<< HEAD
 // Spell cards. (The deck and its effects join with the cards.)
-#pragma once
-
-=======
-// The spell cards as the screens see them: the hand's touch areas, the hand's
-// busy flags, the library carousel, the card view of the death-mark
-// presentation and the booster opening. (The cards themselves join later.)
 #pragma once
 
 #include <cstdint>
 #include <vector>
-
 #include "engine/canvas.h"
 #include "engine/object.h"
->>>>>>> screens
 #include "game/core/SingletonCrossScene.h"
 
 class CardManager : public SingletonCrossScene<CardManager> {
  public:
-<<<<<<< HEAD
   void Init() {}
-=======
   // The game panel is down: the hand's cards take touches.
   bool now_menu_down = true;
   // The deck: ids of the cards in it.
@@ -30,7 +19,6 @@ class CardManager : public SingletonCrossScene<CardManager> {
 
   void SetCardColActive(bool active) { now_menu_down = active; }
 };
-
 // The hand of spell cards; busy while any flag is set or a card is selected.
 class CardArmCotroller : public SingletonCrossScene<CardArmCotroller> {
  public:
@@ -38,16 +26,13 @@ class CardArmCotroller : public SingletonCrossScene<CardArmCotroller> {
   bool isAnimReverse = false;
   bool nowEnd = false;
   int32_t sel_slot = -1;
-
   bool Busy() const { return isAnim || isAnimReverse || nowEnd || sel_slot != -1; }
 };
-
 // The card library's carousel.
 class CardCoverFlow : public engine::Behaviour {
  public:
   void UpdateCoverflowCards() {}
 };
-
 // One card's view; the drop presentation shows one for a new death mark.
 class UICardView : public engine::Behaviour {
  public:
@@ -56,10 +41,8 @@ class UICardView : public engine::Behaviour {
     if (auto* g = alpha_group.get()) g->alpha = alpha;
   }
 };
-
 // The booster opening; its animation starts each time its object is shown.
 class BoosterEffect : public engine::Behaviour {
  public:
   engine::Ref<engine::Object> booster_conteiner;
->>>>>>> screens
 };

@@ -81,7 +81,6 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { Manager<RPGSignManager>("sign manager").ResetToStart(); },
   };
 
-<<<<<<< HEAD
   // Row 16: the death marks.
   owners["DeadController"] = {
       [] { return Manager<DeadController>("death marks").Save(); },
@@ -101,7 +100,8 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
         if (GameBlocker* blocker = Game().m_GameBlocker.get()) blocker->Load(text);
       },
       [] {},
-=======
+  };
+
   // Row 10: the sign switcher, GameManager.sign_switcher.
   owners["SignSwitcher"] = {
       [] {
@@ -144,7 +144,6 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { return Manager<LanguageSystem>("language manager").Save(); },
       [](const std::string& text) { Manager<LanguageSystem>("language manager").Load(text); },
       [] { Manager<LanguageSystem>("language manager").ResetToStart(); },
->>>>>>> screens
   };
 
   return owners;

@@ -1,27 +1,18 @@
-<<<<<<< HEAD
 // The essence shop. (Its goods and promotions join with the rewards.)
 #pragma once
 
 #include <utility>
 #include <vector>
 
-=======
-// The essence shop. (Joins with the rewards.)
-#pragma once
-
->>>>>>> screens
 #include "game/core/SingletonCrossScene.h"
 
 class ShopManager : public SingletonCrossScene<ShopManager> {
  public:
-<<<<<<< HEAD
   // Goods placed by the onboarding: (item, position).
   std::vector<std::pair<int, int>> special_items;
 
   void Init() {}
   void AddItemToShopToSpecialPos(int _item, int _pos) { special_items.emplace_back(_item, _pos); }
-=======
   // Redraws the shop's rows.
   void UpdateItems() {}
->>>>>>> screens
 };

@@ -1,4 +1,3 @@
-<<<<<<< HEAD
 // Urns with wall-clock timers. (The timers, slots and opening join with the
 // rewards; the battle reads the first slot and the drop count.)
 #pragma once
@@ -21,15 +20,6 @@ class UrnSystem : public SingletonCrossScene<UrnSystem> {
 
   // The rebirth keeps every urn.
   void StartNewGame() {}
-=======
-// The urns and their slots. (Joins with the rewards.)
-#pragma once
-
-#include "game/core/SingletonCrossScene.h"
-
-class UrnSystem : public SingletonCrossScene<UrnSystem> {
- public:
   // Redraws the urn slots of the miracle panel.
   void UpdateUrnContent() {}
->>>>>>> screens
 };

@@ -1,4 +1,3 @@
-<<<<<<< HEAD
 // Wisps that carry dust and healing to the player. (Their flight joins with
 // the rewards; until then a drop pays its amounts at once.)
 #pragma once
@@ -6,19 +5,11 @@
 #include <vector>
 
 #include "game/core/MegaInt.h"
-=======
-// The wisps that fly to the player; the screens collect the ones in flight
-// before a panel moves. (Joins with the rewards.)
-#pragma once
-
 #include <cstdint>
-
->>>>>>> screens
 #include "game/core/SingletonCrossScene.h"
 
 class WispManager : public SingletonCrossScene<WispManager> {
  public:
-<<<<<<< HEAD
   // White wisps are on their way.
   bool nowWhiteWispsDroped = false;
   // Wisps dropped and not yet collected.
@@ -27,11 +18,8 @@ class WispManager : public SingletonCrossScene<WispManager> {
   // One white wisp per amount; each adds its amount to the dust.
   void DropWhiteWisps(const std::vector<RPG::MegaInt>& _amounts);
   void DestroyAllWisps() { live_wisps = 0; }
-=======
   // How many wisps the last collection found in flight.
   int32_t count_collect_wisp = 0;
-
   // Collects the wisps still flying; none fly until the wisps join.
   void CollectWisps() { count_collect_wisp = 0; }
->>>>>>> screens
 };
