@@ -589,7 +589,10 @@ engine::Routine GameManager::PassiveDMG() {
     // An enemy is in play once the spawn has given it hit points.
     if (!(share > 0.0f) || enemy_hp <= 0) continue;
     RPGSystem* rpg = RPGSystem::Instance();
+    // Its critical roll is its own: the next tap is not reported critical.
+    const bool crit_before = isCrit;
     MegaInt damage = rpg->GetDamage(0) * share;
+    isCrit = crit_before;
     if (damage < MegaInt::One) damage = MegaInt::One;
     if (!(cur_enemy_armor <= 0)) {
       cur_enemy_armor = cur_enemy_armor - damage;

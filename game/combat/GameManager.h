@@ -213,4 +213,24 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
 
  private:
   void SetComboText(bool _init);
+
+  // ----- the fight -----
+ public:
+  // The tap-rate gate every blow passes first; false refuses the blow.
+  bool AllowHit();
+  // One blow of the player on the enemy in play.
+  void Hit();
+  // One burn (0) or poison (2) tick on the enemy.
+  void MonsterTakeDmg(int _id);
+  // Direct changes made by spell cards.
+  void ChangeEnemyHP(float _mul);
+  void SetEnemyHP(float _mul);
+  void DestroyArmor();
+  RPG::MegaInt GetExpEnemy();
+  engine::Routine HitCounter();
+
+ private:
+  // The enemy's hit-point and armour bars with their texts.
+  void ShowEnemyHPBar(bool _anim);
+  void ShowEnemyArmorBar(bool _anim);
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/character/RPGSystem.h"
+#include "game/combat/BalanceManager.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/NPCSystem.h"
@@ -96,6 +98,10 @@ class FightTest : public ::testing::Test {
     gm = GameManager::Instance();
     npcs = NPCSystem::Instance();
     npcs->Load(Roster());
+    rpg = RPGSystem::Instance();
+    balance = BalanceManager::Instance();
+    balance->m_MaxTapHitsPerTic = 1000;
+    balance->m_TicTimeForTapHits = 1.0f;
   }
   void TearDown() override {
     CombatServices::Install(nullptr);
@@ -107,6 +113,8 @@ class FightTest : public ::testing::Test {
   RecordingServices services;
   GameManager* gm = nullptr;
   NPCSystem* npcs = nullptr;
+  RPGSystem* rpg = nullptr;
+  BalanceManager* balance = nullptr;
 };
 
 inline RPG::MegaInt M(std::initializer_list<int32_t> groups) { return RPG::MegaInt(groups); }
