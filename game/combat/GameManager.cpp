@@ -489,27 +489,7 @@ void GameManager::StartBattle() {
   if (!is_running(m_GettingNewEnemy)) m_GettingNewEnemy = start_routine(GetNewEnemy(true));
 }
 
-void GameManager::KillCurEnemyWithoutDrop() {
-  no_drop = false;
-  if (kamikadze) {
-    kamikadze = false;
-    if (cur_stage < cur_maxstage) ++cur_stage;
-  }
-}
-
-engine::Routine GameManager::GetNewEnemy(bool _start) {
-  isChangeEnemy = true;
-  if (!_start) {
-    // The kill's rewards join with the fight; a change without rewards is whole.
-    if (no_drop) KillCurEnemyWithoutDrop();
-    co_await engine::seconds(0.5);
-  }
-  // The draw and the enemy card join with the fight.
-  co_await engine::seconds(0.2);
-  isChangeEnemy = false;
-  if (LevelSelector* strip = lvl_selector.get()) strip->isAnimSwitch = false;
-  m_GettingNewEnemy.reset();
-}
+// KillCurEnemyWithoutDrop and GetNewEnemy live with the fight (GameManagerKill.cpp).
 
 void GameManager::KillUser() {
   userIsKilled = false;

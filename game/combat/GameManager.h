@@ -45,6 +45,7 @@ class Button;
 }  // namespace engine
 // The yields of the drop tables; defined with the drop tables.
 enum class DropType : int;
+enum class DropDimMstr : int;
 
 class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
  public:
@@ -229,7 +230,29 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   RPG::MegaInt GetExpEnemy();
   engine::Routine HitCounter();
 
+  // The per-frame step: touches, then the kill check.
+  void update() override;
+  void KillCheck();
+  void KillCurEnemy();
+  engine::Routine DelayOnBoss();
+  engine::Routine DelayOnBossDimension();
+  void Drop();
+  void DropBoss(DropType _type);
+  void DropBossDimension(DropDimMstr _dr_type);
+  void NextLevel();
+  void ChangeEaseMonsters();
+  void UpdateEnemyName();
+  // The save section "CurrentEnemyInfo".
+  std::string Save() const;
+  void Load(const std::string& _text);
+  // Ire of Ancients: 800 automatic blows, one per 0.05 s.
+  void StartAncientFury();
+  engine::Routine AcientFury();
+
  private:
+  // The stage after a kill: the next stage, or the next level after the boss.
+  void AdvanceStage();
+  void SetEnemyNameLabel(int _tier);
   // The enemy's hit-point and armour bars with their texts.
   void ShowEnemyHPBar(bool _anim);
   void ShowEnemyArmorBar(bool _anim);

@@ -80,6 +80,12 @@ NPCInfo NPCSystem::GetNewEnemy() {
     if (x > random.value()) element = random.range_exclusive(1, 5);
   }
 
+  return BuildRecord(npc_id, element);
+}
+
+NPCInfo NPCSystem::BuildRecord(int32_t npc_id, int32_t element) {
+  GameManager* gm = GameManager::Instance();
+  const int level = gm ? gm->user.cur_test_lvl : 1;
   NPCInfo info;
   if (npc_list.empty()) {
     platform::log_error("[NPCSystem] the roster is empty");

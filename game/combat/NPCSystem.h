@@ -59,6 +59,9 @@ class NPCSystem : public SingletonCrossScene<NPCSystem> {
   // tutorial kamikaze and the returning killer), its element and base
   // hit points. Clears GameManager.return_mnstr.
   NPCInfo GetNewEnemy();
+  // The record of roster position `npc_id` (clamped into the list, with a
+  // log line) with the element `element`.
+  NPCInfo BuildRecord(int32_t npc_id, int32_t element);
   // The picture of a kind at a strength tier (0..4), and its element overlay (1..4).
   engine::SpritePtr GetNPCSprite(int id, int power);
   engine::SpritePtr GetNPCElementSprite(int id, int element);

@@ -20,6 +20,8 @@ class UrnSystem : public SingletonCrossScene<UrnSystem> {
 
   // The rebirth keeps every urn.
   void StartNewGame() {}
+  // Whether an ordinary kill drops an urn (the onboarding's chance); counts the drop.
+  bool isDroped();
   // Redraws the urn slots of the miracle panel.
   void UpdateUrnContent() {}
 };

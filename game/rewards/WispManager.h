@@ -18,6 +18,8 @@ class WispManager : public SingletonCrossScene<WispManager> {
   // One white wisp per amount; each adds its amount to the dust.
   void DropWhiteWisps(const std::vector<RPG::MegaInt>& _amounts);
   void DestroyAllWisps() { live_wisps = 0; }
+  // One red wisp per amount; each heals its amount, never above the maximum.
+  void DropRedWisps(const std::vector<RPG::MegaInt>& _amounts);
   // How many wisps the last collection found in flight.
   int32_t count_collect_wisp = 0;
   // Collects the wisps still flying; none fly until the wisps join.
