@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -65,6 +66,40 @@ class CardView : public engine::Behaviour {
 
   NPCState GetCurrentState() const { return state; }
 
+  void start() override;
+  void ActivateSelfdetonation() { state = NPCState::SelfDetonation; }
+  void Spawn();
+  void Fly();
+  void Attack(bool _reverse);
+  // The blow at the end of a lunge.
+  void TakeDamage();
+  engine::Routine TakeSecondDamage();
+  void BlinkGlow();
+  void RunStrikeEffect();
+  void RunClawsEffect();
+  void StopClawsEffect();
+  void RunSFXEffect();
+  engine::Routine UpdateAI();
+  engine::Routine UpdateAILunge();
+  engine::Routine UpdateAIDoubleStrike();
+  engine::Routine UpdateAIDrain();
+  engine::Routine KamiKaze();
+  engine::Routine UpdateAINovice();
+  void StartBlueBoom();
+  engine::Routine WaitExplosion();
+  engine::Routine DisableCardWithDelay(float _delay);
+  void AddMiazms();
+  engine::Routine BossDeadAnimation();
+  void SelfDestroy();
+
+  // The wait between attacks in ticks of 0.1 s, never below one tick.
+  static int32_t AttackWaitCycles(float _mul_wait, float _attack_mult);
+
+  // The attack routine's ticks, lunges and blows so far (tests, statistics).
+  int32_t ticks = 0;
+  std::vector<int32_t> lunge_ticks;
+  std::vector<int32_t> blow_ticks;
+
   // The hit reaction (a short shake); the damage is the battle manager's.
   void Hit();
   void Dead();
@@ -81,6 +116,8 @@ class CardView : public engine::Behaviour {
 
   // Hit reactions counted (tests, statistics).
   int32_t hits_taken = 0;
+  // Seconds before a blast whose effect never ends goes off all the same.
+  static constexpr double kMaxBlastWait = 1.0;
 
  private:
   engine::Routine BurnCountdown();
@@ -94,4 +131,7 @@ class CardView : public engine::Behaviour {
   // them comes back when the last one ends.
   void EnterHold();
   void LeaveHold();
+  // One tick of the standard routine (shared with the lunging one after its opening).
+  void StandardTick(int c, int& cycle_count, bool _strong_allowed);
+  bool lunge_pending = false;
 };

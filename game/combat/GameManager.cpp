@@ -491,25 +491,7 @@ void GameManager::StartBattle() {
 
 // KillCurEnemyWithoutDrop and GetNewEnemy live with the fight (GameManagerKill.cpp).
 
-void GameManager::KillUser() {
-  userIsKilled = false;
-  if (!(user.cur_hp <= 0)) return;
-  if (engine::Engine::current().random().value() < user.chance_restore_hp) {
-    user.cur_hp = user.hp * (0.5f * ReduceUserHP());
-    Services().UpdateHPViews(true);
-    return;
-  }
-  AdventureSystem* adventure = AdventureSystem::Instance();
-  if (adventure && adventure->cur_adventure != -1) {
-    adventure->StopAdveture(false);
-    return;
-  }
-  DeadController::Instance()->AddDeathMark();
-  now_kill_user = true;
-  userIsKilled = true;
-  if (GameBlocker* blocker = m_GameBlocker.get()) blocker->BlockGame();
-  // Stepping the level strip back joins with the fight.
-}
+// KillUser lives with the fight (GameManagerFight.cpp).
 
 // ----- routines -----
 

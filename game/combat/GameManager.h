@@ -249,6 +249,14 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   void StartAncientFury();
   engine::Routine AcientFury();
 
+  // An enemy strike on the player (`_strong` for a strong attack).
+  void TakeDamage(bool _strong);
+  void SpecialAbhorrentLogic();
+  RPG::MegaInt GetDamageForDrain();
+  float GetUserHPPercentage();
+  // The countdown of a status put on the player (0 fire, 1 freeze, 2 poison, 3 shock).
+  engine::Routine UserStatusCountdown(int _id);
+
  private:
   // The stage after a kill: the next stage, or the next level after the boss.
   void AdvanceStage();

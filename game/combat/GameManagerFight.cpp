@@ -10,7 +10,9 @@
 #include "game/combat/DamagePool.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameFlowManager.h"
+#include "game/combat/GameBlocker.h"
 #include "game/combat/GameManager.h"
+#include "game/rewards/AdventureSystem.h"
 #include "game/combat/LevelSelector.h"
 #include "game/combat/StatusSystem.h"
 #include "game/core/CoroutineUtil.h"
@@ -230,3 +232,158 @@ void GameManager::DestroyArmor() {
 }
 
 MegaInt GameManager::GetExpEnemy() { return enemy_hp * cur_enemy.exp; }
+
+// ----- the enemy's strikes and the player's death -----
+
+namespace {
+
+float UpReduceMonster() {
+  DeadController* dead = DeadController::Instance();
+  return dead ? dead->reduce_mnstr_hp : 1.0f;
+}
+
+bool AddPlayerStatus(const std::string& _id) {
+  StatusController* strip = StatusController::Instance();
+  return !strip || strip->AddStatus(_id);
+}
+
+void RemovePlayerStatus(const std::string& _id) {
+  if (StatusController* strip = StatusController::Instance()) strip->RemoveStatus(_id);
+}
+
+float& StatusCounter(GameManager& gm, int _id) {
+  switch (_id) {
+    case 0: return gm.fire_counter;
+    case 1: return gm.ice_counter;
+    case 2: return gm.poison_counter;
+    default: return gm.shock_counter;
+  }
+}
+
+}  // namespace
+
+void GameManager::TakeDamage(bool _strong) {
+  if (engine::Object* fury = ancient_fury_icon.get(); fury && fury->active_self()) {
+    Services().ChangeHPStaminaPoints(Services().GetLocalText("invulnerable"), true, true);
+    return;
+  }
+  if (nowHoldSpecial2 && user.cur_stamina > MegaInt::_0100) {
+    user.cur_stamina = user.cur_stamina - MegaInt::_0100;
+    Services().UpdateStaminaViews(true);
+    Services().ChangeHPStaminaPoints(MegaInt::_0100.ToString(), false, false);
+    return;
+  }
+  platform::Random& random = engine::Engine::current().random();
+  float a = 1.0f;
+  if (_strong) {
+    if (random.value() < user.chance_evade_special_mnst_attack) return;
+    a = 2.5f;
+  }
+  RPGSystem* rpg = RPGSystem::Instance();
+  MegaInt dmg = rpg->GetEnemyDamage() * (a * cur_enemy.dmg);
+  GameFlowManager* flow = GameFlowManager::Instance();
+  const int state = flow ? flow->state : 0;
+  if (state <= 3) {
+    dmg = dmg * 0.5f;
+  } else if (state <= 6) {
+    dmg = dmg * 0.75f;
+  } else {
+    struct ElementRow {
+      float resist;
+      float chance;
+      const char* id;
+    };
+    const ElementRow rows[] = {{user.resist_phys, 0.0f, nullptr},
+                               {user.resist_fire, 0.25f, "0"},
+                               {user.resist_ice, 0.05f, "1"},
+                               {user.resist_poison, 0.1f, "2"},
+                               {user.resist_shock, 0.1f, "3"}};
+    const int element = cur_enemy.enemy_type >= 0 && cur_enemy.enemy_type <= 4 ? cur_enemy.enemy_type : 0;
+    const ElementRow& row = rows[element];
+    // A resistance of 1 or more takes the whole strike, never adds to it.
+    dmg = dmg * NonNegative(1.0f - row.resist);
+    if (row.id && random.value() < row.chance) {
+      BalanceManager* balance = BalanceManager::Instance();
+      const float times[] = {balance ? balance->m_FireEffectTimeForPlayer : 0.0f,
+                             balance ? balance->m_FreezeEffectTimeForPlayer : 0.0f,
+                             balance ? balance->m_PoisonEffectTimeForPlayer : 0.0f,
+                             balance ? balance->m_ShockEffectTimeForPlayer : 0.0f};
+      const int id = element - 1;
+      float& counter = StatusCounter(*this, id);
+      if (counter > 0.0f) {
+        counter = times[id];
+      } else if (AddPlayerStatus(row.id)) {
+        counter = times[id];
+        start_routine("UserStatus", UserStatusCountdown(id));
+      }
+    }
+    if (random.value() < cur_en_crit_power_modification * cur_enemy.crit_chanse + 0.05f) {
+      const float k = random.range(1.2f, 1.5f);
+      dmg = dmg * NonNegative(k * cur_enemy.crit_power) - user.durability * k;
+    }
+  }
+  Services().ChangeHPStaminaPoints(dmg.ToString(), false, true);
+  if (!(user.cur_armor <= 0)) {
+    user.cur_armor = user.cur_armor - dmg;
+    if (GUIManager* gui = GUIManager::Instance())
+      gui->SetProgress("PB_armor", RPGSystem::GetMegaIntPercent(user.cur_armor, user.armor),
+                       user.cur_armor.ToString() + "/" + user.armor.ToString(), true);
+    return;
+  }
+  user.cur_hp = user.cur_hp - dmg;
+  KillUser();
+  Services().UpdateHPViews(true);
+}
+
+engine::Routine GameManager::UserStatusCountdown(int _id) {
+  while (StatusCounter(*this, _id) > 0.0f) {
+    co_await engine::seconds(0.1);
+    StatusCounter(*this, _id) -= 0.1f;
+  }
+  StatusCounter(*this, _id) = 0.0f;
+  RemovePlayerStatus(std::to_string(_id));
+}
+
+void GameManager::KillUser() {
+  userIsKilled = false;
+  // A death already being handled waits for its enemy replacement.
+  if (now_kill_user) return;
+  if (!(user.cur_hp <= 0)) return;
+  if (engine::Engine::current().random().value() < user.chance_restore_hp) {
+    DeadController* dead = DeadController::Instance();
+    user.cur_hp = user.hp * (0.5f * (dead ? dead->reduce_user_hp : 1.0f));
+    Services().UpdateHPViews(false);
+    return;
+  }
+  AdventureSystem* adventure = AdventureSystem::Instance();
+  if (adventure && adventure->cur_adventure != -1) {
+    adventure->StopAdveture(true);
+    return;
+  }
+  if (DeadController* dead = DeadController::Instance()) dead->AddDeathMark();
+  now_kill_user = true;
+  userIsKilled = true;
+  if (GameBlocker* blocker = m_GameBlocker.get()) blocker->BlockGame();
+  if (back_level) return;
+  LevelSelector* strip = lvl_selector.get();
+  const bool back_before = back_level;
+  if (strip) strip->Prev(true);
+  // The strip could not step back (level 1, the last mark, its animation):
+  // the enemy is replaced without rewards all the same, so the fight goes on.
+  if (back_level == back_before && !is_running(m_GettingNewEnemy)) {
+    no_drop = true;
+    m_GettingNewEnemy = start_routine(GetNewEnemy(false));
+  }
+}
+
+void GameManager::SpecialAbhorrentLogic() {
+  if (cur_enemy_hp >= enemy_hp * (UpReduceMonster() * 0.9f)) {
+    cur_enemy_hp = cur_enemy_hp * 0.25f;
+    if (CardView* card = cur_enemy_view.get()) card->AddMiazms();
+    ShowEnemyHPBar(true);
+  }
+}
+
+MegaInt GameManager::GetDamageForDrain() { return RPGSystem::Instance()->GetEnemyDamage() * cur_enemy.dmg * 0.04f; }
+
+float GameManager::GetUserHPPercentage() { return RPGSystem::GetMegaIntPercent(user.cur_hp, user.hp); }

@@ -51,3 +51,25 @@ engine::SpritePtr StatusSystem::Sprite(int id) const {
   if (id < 0 || static_cast<size_t>(id) >= status_sprites.size()) return nullptr;
   return status_sprites[static_cast<size_t>(id)];
 }
+
+bool StatusController::AddStatus(const std::string& skill_id) {
+  for (const std::string& id : skill_ids)
+    if (id == skill_id) return false;
+  skill_ids.push_back(skill_id);
+  status_count = static_cast<int>(skill_ids.size());
+  return true;
+}
+
+void StatusController::RemoveStatus(const std::string& skill_id) {
+  for (size_t p = 0; p < skill_ids.size(); ++p) {
+    if (skill_ids[p] != skill_id) continue;
+    RemoveStatusByStatusID(static_cast<int>(p));
+    return;
+  }
+}
+
+void StatusController::RemoveStatusByStatusID(int id) {
+  if (id < 0 || static_cast<size_t>(id) >= skill_ids.size()) return;
+  skill_ids.erase(skill_ids.begin() + id);
+  status_count = static_cast<int>(skill_ids.size());
+}

@@ -2,6 +2,7 @@
 // ticks and the growing strength of burn and poison.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/sprite.h"
@@ -28,4 +29,18 @@ class StatusSystem : public SingletonCrossScene<StatusSystem> {
   void ResetEnemyStatuses() { fire_perc = poison_perc = 0.0f; }
 
   engine::SpritePtr Sprite(int id) const;
+};
+
+// The player's status strip: the three newest entries in view, "+N" for the
+// rest. Ids "0".."3" are the player's statuses, "c" + a card kind a running
+// spell-card effect.
+class StatusController : public SingletonCrossScene<StatusController> {
+ public:
+  std::vector<std::string> skill_ids;
+  int status_count = 0;
+
+  // False, with no change, when the id is already in the strip.
+  bool AddStatus(const std::string& skill_id);
+  void RemoveStatus(const std::string& skill_id);
+  void RemoveStatusByStatusID(int id);
 };

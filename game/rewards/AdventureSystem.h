@@ -12,6 +12,8 @@ class AdventureSystem : public SingletonCrossScene<AdventureSystem> {
   int32_t cur_adventure = -1;
   int32_t cur_stage = 1;
   int32_t cur_maxstage = 10;
+  // The screen fade of an adventure's start or end runs.
+  bool nowFade = false;
 
   // Leaves the adventure (its rewards join with the rewards): back to the
   // location through GameManager.StopAdveture.
