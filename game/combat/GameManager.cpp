@@ -11,6 +11,7 @@
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
 #include "game/combat/BackgroundSystem.h"
+#include "game/combat/CardView.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameBlocker.h"
@@ -636,5 +637,6 @@ engine::Routine GameManager::StartCountDownToSelfExplousion() {
     counter += 0.1f;
   }
   SetBar("PB_SelfExplosionTimer", 0.0f, false);
-  // The card's blue blast (which ends in ExplosionDamage) joins with the enemy card.
+  // The card's blue blast ends in ExplosionDamage.
+  if (CardView* card = cur_enemy_view.get()) card->StartBlueBoom();
 }
