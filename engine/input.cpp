@@ -84,7 +84,7 @@ void Input::begin_frame() {
 
 void Input::touch_down(int finger_id, Vec2 position) {
   if (Touch* t = find(finger_id)) {
-    // A second down without an up: the platform lost the up; end the old touch first.
+    // A second down without an up (the platform lost the up): the touch goes on, moved.
     if (live(t->phase)) {
       touch_move(finger_id, position);
       return;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -64,14 +65,18 @@ SpritePtr load_sprite_file(const std::string& file, const std::string& name) {
     SDL_Surface* natural = probe ? IMG_LoadSVG_RW(probe) : nullptr;
     if (probe) SDL_RWclose(probe);
     if (!natural) return nullptr;
-    int w = natural->w * 2, h = natural->h * 2;
+    // Twice the size, but never past 2048 pixels on a side (full-screen backdrops).
+    const float scale = std::min(2.0f, 2048.0f / static_cast<float>(std::max({natural->w, natural->h, 1})));
+    int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural->w) * scale)));
+    int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural->h) * scale)));
+    const float ratio = static_cast<float>(w) / static_cast<float>(std::max(natural->w, 1));
     SDL_FreeSurface(natural);
     SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
     surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
-    ppu = 200.0f;
+    ppu = 100.0f * ratio;
     border = svg_border(*text);
-    border = {border.x * 2.0f, border.y * 2.0f, border.z * 2.0f, border.w * 2.0f};
+    border = {border.x * ratio, border.y * ratio, border.z * ratio, border.w * ratio};
   } else {
     surface = IMG_Load(file.c_str());
   }

@@ -20,6 +20,7 @@
 #include "game/character/SignCoverFlow.h"
 #include "game/character/SignSwitcher.h"
 #include "game/combat/GameManager.h"
+#include "game/core/LanguageSystem.h"
 #include "game/ui/BuyBtnController.h"
 #include "game/ui/EffectScripts.h"
 #include "game/ui/GUIManager.h"
@@ -178,6 +179,19 @@ class Builder {
     return b;
   }
 
+  // The label shows the text of `key` in the language in use.
+  engine::Text* Translate(engine::Text* t, const std::string& key) {
+    auto* item = t->object().add_component<TranslateItem>();
+    item->obj_to_translate = t;
+    item->key_name = key;
+    return t;
+  }
+
+  engine::Text* Caption(engine::Button* b) {
+    Object* o = b->object().find("caption");
+    return o ? o->get_component<engine::Text>() : nullptr;
+  }
+
   engine::CanvasGroup* Group(Object* o, float alpha, bool blocks) {
     auto* g = o->add_component<engine::CanvasGroup>();
     g->alpha = alpha;
@@ -210,7 +224,6 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   namespace L = layout::game_screen;
   GameScreenParts parts;
   Object* screen = b.Full(root, "GameScreen");
-  b.Img(screen, "white", pal::kBackground)->raycast_target = false;
 
   // Top bar.
   b.Picture(screen, "TopBar", L::kTopBarPos, L::kTopBarSize, "panel", {1, 1, 1, 0.9f}, true);
@@ -373,8 +386,9 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
                                 "button", "", {});
     buy->gamescreen_btn.push_back(btn->object().get_component<engine::Image>());
     Object* bo = &btn->object();
-    b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall, TextAnchor::middle_center,
-            pal::kTextSecondary, kNames[i]);
+    b.Translate(b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall,
+                        TextAnchor::middle_center, pal::kTextSecondary),
+                kNames[i]);
     b.Label(bo, kLevels[i], {0.0f, 5.0f}, {200.0f, 44.0f}, pal::kTitle, TextAnchor::middle_center, pal::kText, "1");
     b.Picture(bo, "dust", {-60.0f, -42.0f}, {30.0f, 30.0f}, "icon_dust");
     b.Label(bo, "L_price_pr_" + std::to_string(i + 1), {15.0f, -42.0f}, {130.0f, 32.0f}, pal::kSmall, TextAnchor::middle_left,
@@ -388,7 +402,7 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
   for (int id = 1; id <= 5; ++id) {
     Object* p = b.Full(root, kPanels[id]);
     contents.push_back(b.Group(p, 0.0f, false));
-    b.Label(p, "title", L::kPanelTitlePos, L::kPanelTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kText, kTitles[id]);
+    b.Translate(b.Label(p, "title", L::kPanelTitlePos, L::kPanelTitleSize, pal::kTitle), std::string("title_") + kTitles[id]);
     b.Btn(p, "close", L::kCloseButtonPos, L::kCloseButtonSize, "close", "", [] { Nav()->CloseFullPanel(); });
     auto currency = [&](const std::string& prefix) {
       b.Label(p, "L_" + prefix + "_dust", L::kCurrencyDustPos, L::kCurrencySize, pal::kBody, TextAnchor::middle_center, pal::kText);
@@ -424,7 +438,9 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
         b.Btn(p, "next", L::kCarouselNextPos, L::kCarouselButtonSize, "button", ">", [cf = engine::Ref<SignCoverFlow>(cf)] {
           if (cf) cf->Next();
         });
-        b.Btn(p, "slots", L::kSlotButtonPos, L::kSlotButtonSize, "button_accent", "giftstones", [] { Nav()->OpenTalentList(7); });
+        b.Translate(b.Caption(b.Btn(p, "slots", L::kSlotButtonPos, L::kSlotButtonSize, "button_accent", " ",
+                                    [] { Nav()->OpenTalentList(7); })),
+                    "btn_giftstones");
         Object* params = b.Ui(p, "params", L::kParamsPos, L::kParamsSize);
         cf->params_conteiner = &engine::rect_of(*params);
         cf->param_row_prefab = SignParamRowTemplate;
@@ -484,8 +500,9 @@ void StatsRows(Builder& b, Object* content) {
   row = 0;
   for (const char* id : kRight) {
     const std::string key = std::string(id).substr(5);
-    b.Label(content, std::string("name_") + key, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row)},
-            O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary, key);
+    b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row)},
+                        O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary),
+                "st_" + key);
     b.Label(content, id, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize, pal::kSmall,
             TextAnchor::middle_right, pal::kText);
   }
@@ -497,6 +514,7 @@ void StatsRows(Builder& b, Object* content) {
 void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
   namespace O = layout::overlays;
   const char* kNames[5] = {"UserPanel", "SettingsPanel", "TalentListPanel", "TalentDetailsPanel", "AchivementsPanel"};
+  const char* kTitleKeys[5] = {"title_user", "title_settings", "title_talents", "title_talent_details", "title_achievements"};
   const int kContent[5] = {1, -1, 6, 7, 5};
   using Op = void (NavigationManager::*)();
   const Op kBack[5] = {&NavigationManager::BackUserPanel, &NavigationManager::BackSettingsPanel, &NavigationManager::BackTalentList,
@@ -508,7 +526,7 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
     auto* helper = p->add_component<UIPanelHelper>();
     helper->id = kContent[i];
     helper->rect = &engine::rect_of(*p);
-    b.Label(p, "title", O::kSideTitlePos, O::kSideTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kText, kNames[i]);
+    b.Translate(b.Label(p, "title", O::kSideTitlePos, O::kSideTitleSize, pal::kTitle), kTitleKeys[i]);
     b.Btn(p, "back", O::kSideBackPos, O::kSideButtonSize, "button", "<", [op = kBack[i]] { (Nav()->*op)(); });
     if (kClose[i]) b.Btn(p, "close", O::kSideClosePos, O::kSideButtonSize, "close", "", [op = kClose[i]] { (Nav()->*op)(); });
     Object* content = b.Full(p, "content");
@@ -579,14 +597,16 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
   auto window = [&](const std::string& name, const std::string& title, Vec2 size = O::kWindowSize) {
     Object* w = b.Ui(layer, name, {0, 0}, size);
     b.Img(w, "panel", {1, 1, 1, 1}, true);
-    b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kText, title);
+    b.Translate(b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle), std::string("win_") + title);
     b.Btn(w, "close", {size.x / 2.0f - 45.0f, size.y / 2.0f - 45.0f}, {60.0f, 60.0f}, "close", "", [] { Popups()->CloseWindow(); });
     popups->popups_obj.push_back(w);
     return w;
   };
-  Object* alert = window("Alert", "!");
+  Object* alert = window("Alert", "alert");
   popups->alert_msg = b.Label(alert, "msg", O::kWindowTextPos, O::kWindowTextSize, pal::kBody);
-  b.Btn(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "OK", [] { Popups()->CloseWindow(); });
+  b.Translate(b.Caption(b.Btn(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
+                              [] { Popups()->CloseWindow(); })),
+              "btn_ok");
 
   Object* wisps = window("GetWisps", "wisps");
   b.Label(wisps, "L_passive_wisp_count", O::kWindowTextPos, O::kWindowTextSize, pal::kTitle);
@@ -617,7 +637,9 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
       {"SuccessSendEmail", "email_ok"},     {"FailureSendEmail", "email_fail"}};
   for (const auto& [name, title] : kPlain) {
     Object* w = window(name, title);
-    b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "OK", [] { Popups()->CloseWindow(); });
+    b.Translate(b.Caption(b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
+                                [] { Popups()->CloseWindow(); })),
+                "btn_ok");
   }
   Object* effect = b.Ui(layer, "urn_effect", {0.0f, 0.0f}, O::kGlowSize);
   b.Img(effect, "glow")->raycast_target = false;
@@ -657,7 +679,8 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
   vfx->effect_title = b.Label(layer, "effect_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kShock);
   vfx->effect_text = b.Label(layer, "effect_text", O::kAmountPos, O::kAmountSize, 50);
   vfx->effect_death_title =
-      b.Label(layer, "effect_death_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp, "mark");
+      b.Label(layer, "effect_death_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp);
+  b.Translate(vfx->effect_death_title.get(), "death_mark_title");
   vfx->effect_death_title->object().set_active(false);
   Object* card = b.Ui(layer, "death_card", {0.0f, 40.0f}, O::kDeathCardSize);
   b.Img(card, "death_card");
@@ -672,7 +695,7 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
   be->booster_conteiner = bc;
   vfx->booster_effect = be;
   booster->set_active(false);
-  b.Btn(layer, "close", O::kDropClosePos, O::kDropCloseSize, "button_accent", "OK", [] {
+  engine::Button* drop_close = b.Btn(layer, "close", O::kDropClosePos, O::kDropCloseSize, "button_accent", " ", [] {
     VFXManager* v = VFXManager::Instance();
     if (!v) return;
     if (v->cur_full_effect_id == 1)
@@ -680,6 +703,7 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
     else
       v->StopFullScreenEffect();
   });
+  b.Translate(b.Caption(drop_close), "btn_ok");
   layer->set_active(false);
 }
 

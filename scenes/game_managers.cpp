@@ -69,8 +69,8 @@ void BuildSound(engine::Engine& e, engine::Object* managers, AudioManager& audio
     engine::Object* o = e.create_object("Music " + std::to_string(i), managers);
     auto* source = o->add_component<engine::AudioSource>();
     source->group = engine::MixerGroup::music;
-    source->clip = e.audio().load_clip("Sounds/music_" + std::to_string(i));
     audio.tracks.emplace_back(source);
+    audio.track_paths.push_back("Sounds/music_" + std::to_string(i));
   }
 }
 

@@ -45,8 +45,8 @@ engine::Object* build_language_buttons(engine::Engine& e, engine::Object* parent
     label->font_size = layout::kFont;
     label->alignment = engine::TextAnchor::middle_center;
     label->color = layout::kText;
-    // Each language's own name, whatever the language in use, in its own font.
-    label->font = LanguageSystem::DefaultFont(id);
+    // Each language's own name, the same in every file; the font chain
+    // falls back to the CJK face for the names the current font lacks.
     label_obj->add_component<TranslateItem>()->key_name = "lang_name_" + code;
   }
   return row;

@@ -1,15 +1,18 @@
-// Spell cards. (The deck and its effects join with the cards.)
+// The spell cards as the screens and the battle see them: the hand's touch
+// areas, the hand's busy flags, the library carousel, the card view of the
+// death-mark presentation and the booster opening. (The cards themselves join
+// later.)
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
 #include "engine/canvas.h"
 #include "engine/object.h"
 #include "game/core/SingletonCrossScene.h"
 
 class CardManager : public SingletonCrossScene<CardManager> {
  public:
-  void Init() {}
   // The game panel is down: the hand's cards take touches.
   bool now_menu_down = true;
   // The deck: ids of the cards in it.
@@ -18,7 +21,10 @@ class CardManager : public SingletonCrossScene<CardManager> {
   int32_t max_card_in_deck = 0;
 
   void SetCardColActive(bool active) { now_menu_down = active; }
+  // Start-up step of the battle.
+  void Init() {}
 };
+
 // The hand of spell cards; busy while any flag is set or a card is selected.
 class CardArmCotroller : public SingletonCrossScene<CardArmCotroller> {
  public:
@@ -26,13 +32,16 @@ class CardArmCotroller : public SingletonCrossScene<CardArmCotroller> {
   bool isAnimReverse = false;
   bool nowEnd = false;
   int32_t sel_slot = -1;
+
   bool Busy() const { return isAnim || isAnimReverse || nowEnd || sel_slot != -1; }
 };
+
 // The card library's carousel.
 class CardCoverFlow : public engine::Behaviour {
  public:
   void UpdateCoverflowCards() {}
 };
+
 // One card's view; the drop presentation shows one for a new death mark.
 class UICardView : public engine::Behaviour {
  public:
@@ -41,6 +50,7 @@ class UICardView : public engine::Behaviour {
     if (auto* g = alpha_group.get()) g->alpha = alpha;
   }
 };
+
 // The booster opening; its animation starts each time its object is shown.
 class BoosterEffect : public engine::Behaviour {
  public:

@@ -30,6 +30,7 @@
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/ScreenServices.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/text_format.h"
@@ -79,6 +80,37 @@ void SetBar(const std::string& name, float value, bool anim) {
 }  // namespace
 
 // ----- start-up -----
+
+void GameManager::awake() {
+  ScreenServices::Hooks& hooks = ScreenServices::hooks();
+  hooks.change_toggle_sprite = [](int id) {
+    if (GameManager* gm = GameManager::Instance()) gm->ChangeToggleSprite(id);
+  };
+  hooks.restore_user_hp = [] {
+    if (GameManager* gm = GameManager::Instance()) gm->RestoreUserHP();
+  };
+  hooks.restore_user_stamina = [] {
+    if (GameManager* gm = GameManager::Instance()) gm->RestoreUserStamina();
+  };
+  hooks.max_death_marks = [] {
+    DeadController* dead = DeadController::Instance();
+    return dead ? dead->max_death_marks : 10;
+  };
+  hooks.count_death_marks = [] {
+    DeadController* dead = DeadController::Instance();
+    return dead ? dead->count_death_marks : 0;
+  };
+  hooks.obj_count = [] {
+    GameFlowManager* flow = GameFlowManager::Instance();
+    return flow ? flow->obj_count : 0;
+  };
+  hooks.set_objs_count = [](int count) {
+    if (GameFlowManager* flow = GameFlowManager::Instance()) flow->SetObjsCount(count);
+  };
+  hooks.set_now_sign_switch = [](bool value) {
+    if (GameManager* gm = GameManager::Instance()) gm->nowSignSwitch(value);
+  };
+}
 
 void GameManager::start() {
   if (!run_startup) return;

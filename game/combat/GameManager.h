@@ -149,6 +149,8 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   bool run_startup = false;
 
   // ----- start-up, rebirth, adventures (battle start-up) -----
+  // Hands the screens the battle's operations they trigger.
+  void awake() override;
   void start() override;
   void StartGame();
   void InitAfterLoadRPGSystem(bool _start_new_game);

@@ -98,13 +98,23 @@ void AudioManager::PlayEffect(const engine::ClipPtr& clip, float perc) {
   if (SFXItem* item = o->get_component<SFXItem>()) item->Init(clip, perc);
 }
 
+engine::AudioSource* AudioManager::PrepareTrack(int index) {
+  if (index < 0 || index >= static_cast<int>(tracks.size())) return nullptr;
+  engine::AudioSource* track = tracks[static_cast<size_t>(index)].get();
+  if (track && !track->clip && index < static_cast<int>(track_paths.size()) &&
+      !track_paths[static_cast<size_t>(index)].empty())
+    track->clip = engine().audio().load_clip(track_paths[static_cast<size_t>(index)]);
+  return track;
+}
+
 void AudioManager::PlayTrack(int tid) {
-  if (tid < 0 || tid >= static_cast<int>(tracks.size()) || !tracks[static_cast<size_t>(tid)]) {
+  engine::AudioSource* track = PrepareTrack(tid);
+  if (!track) {
     platform::log_error("AudioManager: no track " + std::to_string(tid));
     return;
   }
   if (!curent) {
-    curent = tracks[static_cast<size_t>(tid)];
+    curent = track;
     curent->play();
     return;
   }
@@ -114,8 +124,8 @@ void AudioManager::PlayTrack(int tid) {
 engine::Routine AudioManager::StartPlayList() {
   std::vector<int> untried;
   while (true) {
-    if (pending_track_ >= 0 && pending_track_ < static_cast<int>(tracks.size()) && tracks[pending_track_]) {
-      curent = tracks[static_cast<size_t>(pending_track_)];
+    if (engine::AudioSource* pending = PrepareTrack(pending_track_)) {
+      curent = pending;
       pending_track_ = -1;
       curent->play();
     } else {
@@ -128,7 +138,7 @@ engine::Routine AudioManager::StartPlayList() {
         const int pick = engine().random().range_exclusive(0, static_cast<int>(untried.size()));
         const int index = untried[static_cast<size_t>(pick)];
         untried.erase(untried.begin() + pick);
-        engine::AudioSource* track = tracks[static_cast<size_t>(index)].get();
+        engine::AudioSource* track = PrepareTrack(index);
         if (!track) continue;
         curent = track;
         track->play();

@@ -34,6 +34,10 @@ class AudioManager : public SingletonCrossScene<AudioManager> {
 
   engine::AudioSystem* master = nullptr;
   std::vector<engine::Ref<engine::AudioSource>> tracks;
+  // The clip of each track by asset path, decoded when the track is first
+  // played rather than at scene load (music is most of the start-up's cost).
+  // An empty path: the track's source has its clip already.
+  std::vector<std::string> track_paths;
   std::vector<engine::ClipPtr> clips;
   engine::Ref<engine::Slider> slider_music;
   engine::Ref<engine::Slider> slider_sound;
@@ -66,6 +70,8 @@ class AudioManager : public SingletonCrossScene<AudioManager> {
 
  private:
   engine::Routine StartPlayList();
+  // The track's source, its clip loaded if it has a path and no clip yet.
+  engine::AudioSource* PrepareTrack(int index);
   bool initialised_ = false;
   // A track asked for by PlayTrack while another plays: it follows that one,
   // in place of the play list's next draw.

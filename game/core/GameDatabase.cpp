@@ -62,7 +62,12 @@ class Record {
   }
 
  private:
-  static std::string Element(const char* element) { return "<" + std::string(element) + ">"; }
+  static std::string Element(const char* element) {
+    std::string out = "<";
+    out += element;
+    out += '>';
+    return out;
+  }
 
   std::string Required(const char* element) const {
     auto text = platform::child_text(node_, element);

@@ -152,15 +152,16 @@ __attribute__((target("avx2"))) uint64_t AddAvx2(const MegaInt& a, const MegaInt
   constexpr int kVectors = kMax / 8;
   const int vectors = used > kVectors * 8 ? kVectors : (used + 7) / 8;
   const __m256i k999 = _mm256_set1_epi32(999);
+  // The sums stay in registers between the two passes.
+  __m256i sum[kVectors];
   uint64_t make = 0, pass = 0;
   for (int v = 0; v < vectors; ++v) {
     const size_t at = static_cast<size_t>(v * 8);
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&a.nums[at]));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&b.nums[at]));
-    const __m256i sum = _mm256_add_epi32(x, y);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&r.nums[at]), sum);
-    make |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(sum, k999))))) << (v * 8);
-    pass |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(sum, k999))))) << (v * 8);
+    sum[v] = _mm256_add_epi32(x, y);
+    make |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(sum[v], k999))))) << (v * 8);
+    pass |= uint64_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(sum[v], k999))))) << (v * 8);
   }
   int32_t last = 0;
   if (used > kVectors * 8) {
@@ -168,16 +169,15 @@ __attribute__((target("avx2"))) uint64_t AddAvx2(const MegaInt& a, const MegaInt
     MakeMasks(last, kMax - 1, make, pass);
   }
   const uint64_t carry_in = ((make | pass) + make) ^ pass;
-  const __m256i lane_bits = _mm256_set_epi32(128, 64, 32, 16, 8, 4, 2, 1);
+  const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i k1000 = _mm256_set1_epi32(1000);
   const __m256i one = _mm256_set1_epi32(1);
   for (int v = 0; v < vectors; ++v) {
-    __m256i* out = reinterpret_cast<__m256i*>(&r.nums[static_cast<size_t>(v * 8)]);
     const __m256i bits = _mm256_set1_epi32(int((carry_in >> (v * 8)) & 255));
-    const __m256i c = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_and_si256(bits, lane_bits), lane_bits), one);
-    __m256i t = _mm256_add_epi32(_mm256_loadu_si256(out), c);
+    const __m256i c = _mm256_and_si256(_mm256_srlv_epi32(bits, lane), one);
+    __m256i t = _mm256_add_epi32(sum[v], c);
     t = _mm256_sub_epi32(t, _mm256_and_si256(_mm256_cmpgt_epi32(t, k999), k1000));
-    _mm256_storeu_si256(out, t);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&r.nums[static_cast<size_t>(v * 8)]), t);
   }
   for (int v = vectors; v < kVectors; ++v)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(&r.nums[static_cast<size_t>(v * 8)]), _mm256_setzero_si256());
@@ -203,8 +203,9 @@ void UseWideAddition(bool enabled) {
 }
 }  // namespace detail
 
-MegaInt operator+(const MegaInt& a, const MegaInt& b) {
-  MegaInt r{MegaInt::NoInit{}};
+namespace {
+// r may be a or b itself: every kernel reads a group before it writes it.
+void AddInto(const MegaInt& a, const MegaInt& b, MegaInt& r) {
   const int32_t len = a.cur_step > b.cur_step ? a.cur_step : b.cur_step;
   // Groups 0 .. len take part: group len receives the carry out of the top.
   const int32_t used = len < kMax ? len + 1 : kMax;
@@ -239,10 +240,24 @@ MegaInt operator+(const MegaInt& a, const MegaInt& b) {
   } else {
     r.cur_step = len;
   }
+}
+}  // namespace
+
+MegaInt operator+(const MegaInt& a, const MegaInt& b) {
+  MegaInt r{MegaInt::NoInit{}};
+  AddInto(a, b, r);
   return r;
 }
 
-void MegaInt::operatorPlusAssing(const MegaInt& add) { *this = *this + add; }
+void MegaInt::operatorPlusAssing(const MegaInt& add) {
+  // Below 57 groups nothing can overflow, so the sum goes straight into this
+  // number; at 57 it is built aside so that an overflow changes nothing.
+  if (cur_step < kMax && add.cur_step < kMax) {
+    AddInto(*this, add, *this);
+  } else {
+    *this = *this + add;
+  }
+}
 
 // ----- subtraction -----
 

@@ -1,5 +1,7 @@
 #include "game/core/RijndaelManagedEncryption.h"
 
+#include <mutex>
+
 #include "platform/crypto.h"
 #include "platform/error.h"
 #include "platform/settings.h"
@@ -22,8 +24,19 @@ RijndaelManagedEncryption::Cipher RijndaelManagedEncryption::NewRijndaelManaged(
   const std::string& password = platform::Settings::get().save_password;
   // The message names the setting, never its value.
   if (password.empty()) throw platform::ArgumentError("Inputkey: the save password setting is empty");
-  const std::string bytes = platform::pbkdf2_hmac_sha1(password, salt, kIterations, 48);
-  return Cipher{bytes.substr(0, 32), bytes.substr(32, 16)};
+  // The derivation is most of the cost of a save or a load and its result
+  // depends only on the two settings: keep the last one.
+  static std::mutex mutex;
+  static std::string cached_password, cached_salt;
+  static Cipher cached;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cached.key.empty() || cached_password != password || cached_salt != salt) {
+    const std::string bytes = platform::pbkdf2_hmac_sha1(password, salt, kIterations, 48);
+    cached = Cipher{bytes.substr(0, 32), bytes.substr(32, 16)};
+    cached_password = password;
+    cached_salt = salt;
+  }
+  return cached;
 }
 
 std::string RijndaelManagedEncryption::EncryptRijndael(std::string_view text, std::string_view salt) {

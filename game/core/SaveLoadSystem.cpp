@@ -216,6 +216,11 @@ void SaveLoadSystem::Load() {
     loaded = true;
     return;
   }
+  // Without the cipher settings no save can be read, however sound: that is a
+  // broken installation, not an unreadable save, and must not move it aside.
+  const platform::Settings& settings = platform::Settings::get();
+  if (settings.save_password.empty() || settings.save_salt.empty())
+    throw platform::Error("save: the cipher settings save_password and save_salt are required");
   try {
     std::optional<std::string> text = platform::read_binary_file(path);
     if (!text) throw platform::Error("the save file cannot be opened");

@@ -88,6 +88,8 @@ class SaveLoadSystem : public SingletonCrossScene<SaveLoadSystem> {
   void Save();
   // Reads the file, if there is one, and hands the sections to their owners in
   // file order. Never throws for an unreadable file: it is kept aside (above).
+  // Throws platform::Error, touching nothing, when the cipher settings are
+  // missing (a broken installation stops the start-up).
   void Load();
   // Leaves the file empty, deletes the preference "save" and turns saving off
   // for the rest of the run.

@@ -16,6 +16,8 @@
 #include "game/core/AudioManager.h"
 #include "game/core/LanguageSystem.h"
 #include "game/core/SaveLoadSystem.h"
+#include "game/rewards/AdventureSystem.h"
+#include "game/rewards/NetworkManager.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/TabControl.h"
 #include "platform/error.h"
@@ -184,11 +186,17 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
 }
 
 void PrepareSave() {
-  // While an adventure runs the stage belongs to AdventureSystem.cur_stage;
-  // that branch joins with the adventures.
+  // While an adventure runs the stage belongs to the adventure.
   GameManager& gm = Game();
-  gm.user.cur_test_stage = gm.cur_stage;
+  AdventureSystem* adventures = AdventureSystem::Instance();
+  if (adventures && adventures->cur_adventure != -1)
+    adventures->cur_stage = gm.cur_stage;
+  else
+    gm.user.cur_test_stage = gm.cur_stage;
 }
 
-// NetworkManager.need_upgrade joins here with the web-service client.
-bool SaveBlocked() { return false; }
+// A version the server says must be updated saves nothing.
+bool SaveBlocked() {
+  NetworkManager* network = NetworkManager::Instance();
+  return network && network->need_upgrade;
+}

@@ -14,12 +14,9 @@ class AdventureSystem : public SingletonCrossScene<AdventureSystem> {
   int32_t cur_maxstage = 10;
   // The screen fade of an adventure's start or end runs.
   bool nowFade = false;
-
-  // Leaves the adventure (its rewards join with the rewards): back to the
-  // location through GameManager.StopAdveture.
-  void StopAdveture(bool _kill_cur_enemy);
   // Keys owned per adventure (0 fire, 1 ice, 2 poison, 3 lightning, 4 ancient scroll).
   std::array<int32_t, 5> keys_count{};
+
   // Fills the adventure rows at the start of a game.
   void Init() {}
   // Redraws the adventure rows when their panel opens.
@@ -27,4 +24,7 @@ class AdventureSystem : public SingletonCrossScene<AdventureSystem> {
   void AddCount(int _adventure, int _count) {
     if (_adventure >= 0 && _adventure < static_cast<int>(keys_count.size())) keys_count[_adventure] += _count;
   }
+  // Leaves the adventure (its rewards join with the rewards): back to the
+  // location through GameManager.StopAdveture.
+  void StopAdveture(bool _kill_cur_enemy);
 };

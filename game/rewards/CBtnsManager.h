@@ -1,4 +1,4 @@
-// The column of offer buttons. (Joins with the rewards.)
+// The offer buttons of the game screen. (Joins with the rewards.)
 #pragma once
 
 #include "engine/object.h"
@@ -6,7 +6,9 @@
 
 class CBtnsManager : public SingletonCrossScene<CBtnsManager> {
  public:
-  void Init() {}
   // The offer buttons' glow.
   engine::Ref<engine::Object> glow;
+
+  // Start-up step of the battle.
+  void Init() {}
 };

@@ -1,4 +1,4 @@
-// The essence shop. (Its goods and promotions join with the rewards.)
+// The essence shop. (Joins with the rewards.)
 #pragma once
 
 #include <utility>
@@ -11,8 +11,8 @@ class ShopManager : public SingletonCrossScene<ShopManager> {
   // Goods placed by the onboarding: (item, position).
   std::vector<std::pair<int, int>> special_items;
 
-  void Init() {}
-  void AddItemToShopToSpecialPos(int _item, int _pos) { special_items.emplace_back(_item, _pos); }
   // Redraws the shop's rows.
   void UpdateItems() {}
+  void Init() {}
+  void AddItemToShopToSpecialPos(int _item, int _pos) { special_items.emplace_back(_item, _pos); }
 };

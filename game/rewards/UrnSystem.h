@@ -1,5 +1,5 @@
-// Urns with wall-clock timers. (The timers, slots and opening join with the
-// rewards; the battle reads the first slot and the drop count.)
+// The urns and their slots. (Joins with the rewards; the battle reads the
+// first slot and the drop count.)
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,10 @@ class UrnSystem : public SingletonCrossScene<UrnSystem> {
   // Urns dropped since the app started.
   int32_t m_UrnDropped = 0;
 
+  // Redraws the urn slots of the miracle panel.
+  void UpdateUrnContent() {}
   // The rebirth keeps every urn.
   void StartNewGame() {}
   // Whether an ordinary kill drops an urn (the onboarding's chance); counts the drop.
   bool isDroped();
-  // Redraws the urn slots of the miracle panel.
-  void UpdateUrnContent() {}
 };

@@ -19,14 +19,14 @@ class TutorialManager : public SingletonCrossScene<TutorialManager> {
 
   // Offers stage `id`; `show` asks for it to be shown now.
   void GetTutorial(int id, bool show);
-  void Init() {}
   // The stage the tutorial waits at, -1 when none.
   int GetCurrentStage() const { return cur_tutorial; }
   // The pointing hints by number.
-  void ShowSpecialAnimation(int _id);
+  void ShowSpecialAnimation(int id);
   void HideSpecialAnimation(int id);
   // Suspends (true) or resumes (false) the current stage.
   void BlockTutorial(bool block);
   // Offers a stage outside the main line.
   void GetIndependentTutorial(int id, bool show);
+  void Init() {}
 };

@@ -142,7 +142,9 @@ void GUIInfoScreen::UpdateParams() {
   g.SetText("L_st_concentration", u.concentration.ToString());
   g.SetText("L_st_agility", u.agility.ToString());
   g.SetText("L_st_accuracy", u.accuracy.ToString());
-  g.SetText("L_st_max_combo", "x" + platform::format_general(u.combo));
+  std::string combo = "x";
+  combo += platform::format_general(u.combo);
+  g.SetText("L_st_max_combo", combo);
   g.SetText("L_st_fury", u.fury.ToString());
   g.SetText("L_st_precision", u.precision.ToString());
   g.SetText("L_st_resist_fire", Resist(u.resist_fire));

@@ -101,7 +101,10 @@ std::string VFXManager::GiftstoneTitle(int rare, int id) {
   const bool russian = ScreenServices::CurLang() == 0;
   if (russian) title += L("giftstone") + " ";
   if (id >= 0 && id <= 7) title += L("gift_0" + std::to_string(id + 1));
-  if (!russian) title += " " + L("giftstone");
+  if (!russian) {
+    title += ' ';
+    title += L("giftstone");
+  }
   return title;
 }
 
@@ -171,6 +174,10 @@ void VFXManager::FlyIn(engine::Object& o, float duration, bool show_text, bool d
 void VFXManager::PlayFullScreenEffect(int _id, bool _show_descr) {
   now_full_effect = true;
   cur_full_effect_id = _id;
+  // The fly-in tweens need the presentation's layer shown (the fade-in shows
+  // it too, a moment later).
+  if (_id >= 0 && _id <= 2)
+    if (engine::CanvasGroup* g = full_screen_eff_conteiner.get()) g->object().set_active(true);
   Show(effect_text ? &effect_text->object() : nullptr, false);
   for (auto& o : effect_objs) Show(o.get(), false);
   if (_id == 2) {

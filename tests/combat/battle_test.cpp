@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas.h"
 #include "engine/controls.h"
+#include "engine/rect_transform.h"
+#include "engine/text.h"
 #include "engine/engine.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
@@ -12,12 +15,14 @@
 #include "game/combat/DeadController.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
+#include "game/combat/LevelSelector.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
 #include "game/rewards/UrnSystem.h"
 #include "game/tutorial/TutorialManager.h"
 #include "platform/log.h"
+#include "platform/preferences.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace combat_test {
@@ -302,6 +307,69 @@ TEST_F(BattleTest, TheBlastOfTheSelfExplodingEnemy) {
   t.run_for(1.0);
   EXPECT_FALSE(gm->now_kill_user);
   EXPECT_EQ(gm->cur_stage, stage);
+}
+
+}  // namespace
+}  // namespace combat_test
+
+namespace combat_test {
+namespace {
+
+TEST_F(BattleTest, LevelStripLayout) {
+  GameManager* gm = GameManager::Instance();
+  engine::Object* o = t->create_object("strip");
+  LevelSelector* strip = o->add_component<LevelSelector>();
+  for (int j = 0; j < 5; ++j) {
+    engine::Object* l = engine::create_ui_object(t.engine(), "lvl" + std::to_string(j), o);
+    l->add_component<engine::Text>();
+    strip->labels.push_back(&engine::rect_of(*l));
+  }
+  strip->btn_next = t->create_object("btn_next");
+  strip->label_cur_lvl = t->create_object("label_cur_lvl");
+  strip->label_cur_lvl->set_active(false);
+  const auto x = [&](int j) { return strip->labels[static_cast<size_t>(j)]->anchored_position().x; };
+  const auto text = [&](int j) { return strip->texts[static_cast<size_t>(j)]->text; };
+
+  gm->user.cur_test_lvl = 7;
+  strip->Init();
+  EXPECT_EQ(strip->shift, 3);
+  EXPECT_FLOAT_EQ(x(0), -78.0f);
+  EXPECT_EQ(text(0), "6");
+  EXPECT_FLOAT_EQ(x(1), 0.0f);
+  EXPECT_EQ(text(1), "7");
+  EXPECT_FLOAT_EQ(x(2), 78.0f);
+  EXPECT_EQ(text(2), "8");
+
+  // After a rebirth: level 1 from x = 0, the ring from its first label, back-level mode left.
+  gm->back_level = true;
+  gm->user.cur_test_lvl = 1;
+  strip->StartNewGame();
+  EXPECT_EQ(strip->shift, 0);
+  for (int j = 0; j < 5; ++j) {
+    EXPECT_FLOAT_EQ(x(j), 78.0f * static_cast<float>(j));
+    EXPECT_EQ(text(j), std::to_string(j + 1));
+  }
+  EXPECT_FALSE(gm->back_level);
+  EXPECT_FALSE(strip->btn_next->active_self());
+  EXPECT_TRUE(strip->label_cur_lvl->active_self());
+}
+
+TEST_F(BattleTest, TheDoubledOfflineDustPaysOnlyForAFinishedVideo) {
+  GameManager* gm = GameManager::Instance();
+  GameFlowManager* flow = GameFlowManager::Instance();
+  platform::Preferences::instance().set_int("save", 1);
+  flow->start_time = t.wall_clock().now_local() - 3600.0;
+  const RPG::MegaInt twice = flow->GetWaitDust() * 2.0f;
+  services.OpenWindow("GetWisps", false);
+  videos.script(platform::ShowResult::skipped);
+  gm->DoublePassiveWisps();
+  EXPECT_TRUE(services.windows.empty());
+  t.step(2);
+  EXPECT_TRUE(gm->user.dust <= 0);
+  videos.script(platform::ShowResult::finished);
+  gm->DoublePassiveWisps();
+  t.step(2);
+  EXPECT_EQ(gm->user.dust.ToSaveString(), twice.ToSaveString());
 }
 
 }  // namespace

@@ -135,4 +135,17 @@ TEST_F(Audio, PlayListPlaysTracksOneAfterAnotherAndPlayTrackFollowsTheCurrentOne
   EXPECT_TRUE(audio->curent && audio->curent->is_playing());
 }
 
+TEST_F(Audio, TrackClipsAreDecodedWhenTheTrackFirstPlays) {
+  for (int i = 0; i < 3; ++i) {
+    audio->tracks.emplace_back(te->create_object("music")->add_component<engine::AudioSource>());
+    audio->track_paths.push_back("Sounds/music_" + std::to_string(i));
+  }
+  audio->Init();
+  int loaded = 0;
+  for (auto& track : audio->tracks) loaded += track->clip != nullptr;
+  EXPECT_EQ(loaded, 1);
+  ASSERT_TRUE(audio->curent);
+  EXPECT_TRUE(audio->curent->is_playing());
+}
+
 }  // namespace

@@ -50,7 +50,13 @@ std::string Row(const char* kind, int id, const std::map<std::string, std::strin
   std::string out = "<" + std::string(kind) + " id=\"" + std::to_string(id) + "\">";
   for (const char* e : kMaskElements) {
     auto it = values.find(e);
-    out += "<" + std::string(e) + ">" + (it == values.end() ? "0" : it->second) + "</" + e + ">";
+    out += '<';
+    out += e;
+    out += '>';
+    out += it == values.end() ? "0" : it->second;
+    out += "</";
+    out += e;
+    out += '>';
   }
   return out + "</" + kind + ">";
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/combat/GameManager.h"
+#include "game/rewards/AdventureSystem.h"
+#include "game/rewards/NetworkManager.h"
 #include "game/core/RijndaelManagedEncryption.h"
 #include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
@@ -368,6 +370,17 @@ TEST_F(SaveContainer, AnUnreadableFileIsKeptAsideAndTheGameStartsNew) {
   }
 }
 
+TEST_F(SaveContainer, MissingCipherSettingsStopTheLoadAndTouchNothing) {
+  WriteEncrypted("<save_data>\n" + SectionText("UserInfo", 2, true) + "</save_data>");
+  const std::string file = FileText(SavePath());
+  core_tests::InstallTestSettings("", "");
+  EXPECT_THROW(sls->Load(), platform::Error);
+  core_tests::InstallTestSettings();
+  EXPECT_EQ(FileText(SavePath()), file);
+  EXPECT_FALSE(sls->loaded);
+  EXPECT_EQ(TotalReceived(), 0);
+}
+
 TEST_F(SaveContainer, TwoUnreadableFilesInOneSecondKeepBoth) {
   WriteSave("first!");
   sls->Load();
@@ -415,6 +428,30 @@ TEST(SaveSections, ThePlayerRecordRoundTripsThroughTheContainer) {
     EXPECT_EQ(GameManager::Instance()->user.essence, 0);
     EXPECT_EQ(GameManager::Instance()->user.username, "Player");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveSections, TheStageGoesToTheAdventureWhileOneRunsAndAnUpdateStopsTheSave) {
+  core_tests::TempDataDir dir;
+  core_tests::InstallTestSettings();
+  TestEngine t;
+  SaveLoadSystem* sls = SaveLoadSystem::Instance();
+  sls->Load();
+  GameManager* gm = GameManager::Instance();
+  gm->user.cur_test_stage = 2;
+  AdventureSystem::Instance()->cur_adventure = 1;
+  gm->cur_stage = 7;
+  sls->Save();
+  EXPECT_EQ(AdventureSystem::Instance()->cur_stage, 7);
+  EXPECT_EQ(gm->user.cur_test_stage, 2);
+
+  platform::remove_file(platform::data_path("sdata.kvd"));
+  NetworkManager::Instance()->need_upgrade = true;
+  sls->Save();
+  EXPECT_FALSE(platform::file_exists(platform::data_path("sdata.kvd")));
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ TEST(Camera, InterfaceCameraMapsTheReferenceCanvasAndHalvesAtItsDistance) {
   Vec3 a = v.world_to_screen_point({100, 0, 1155});
   float scale = (a.x - 187.5f) / (100.0f * 0.5f);
   EXPECT_NEAR(scale, 0.5f, 1e-3f);
+
+  // The interface camera as a scene component sees the same.
+  testing_support::TestEngine te;
+  testing_support::headless(te.engine()).set_window_size(375, 667);
+  auto* cam = te->create_object("UICamera")->add_component<engine::Camera>();
+  cam->setup_interface();
+  expect_near(cam->world_to_screen_point({100, 0, 1155}), a, 1e-3f);
 }
 
 TEST(Screen, WindowsOfOtherShapesAreLetterboxed) {

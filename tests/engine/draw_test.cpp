@@ -206,6 +206,31 @@ TEST_F(DrawTest, TextDrawsGlyphsWrapsAndScalesWithTheSizeTag) {
   label->horizontal_overflow = engine::HorizontalOverflow::wrap;
   engine::rect_of(*o).set_size_delta({300, 40});  // room for one line
   EXPECT_EQ(label->line_count(), 1);
+
+  // Alignment places the glyphs inside the rect.
+  engine::rect_of(*o).set_size_delta({600, 200});
+  label->text = "Mid";
+  auto bounds = [&] {
+    const auto& list = frame();
+    const auto* item = list.items_of(o)[0];
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (uint32_t i = item->first_index; i < item->first_index + item->index_count; ++i) {
+      Vec2 p = list.vertex_at(i).position;
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+  };
+  label->alignment = engine::TextAnchor::middle_center;
+  Vec2 centre = engine::screen_of(te.engine()).screen_to_window(testing_support::canvas_to_screen(te.engine(), {0, 0}));
+  engine::Rect b = bounds();
+  EXPECT_NEAR(b.center().x, centre.x, 3.0f);
+  EXPECT_NEAR(b.center().y, centre.y, 6.0f);
+  label->alignment = engine::TextAnchor::lower_right;
+  b = bounds();
+  Vec2 corner = engine::screen_of(te.engine()).screen_to_window(testing_support::canvas_to_screen(te.engine(), {300, -100}));
+  EXPECT_NEAR(b.x_max(), corner.x, 4.0f);
+  EXPECT_LT(b.y_max(), corner.y + 0.5f);
+  EXPECT_GT(b.y_max(), corner.y - 20.0f);
 }
 
 TEST_F(DrawTest, TextDrawsCyrillicAndCjkAndTheReplacementCharacterForInvalidBytes) {

@@ -49,6 +49,14 @@ TEST(Euler, OrderIsZThenXThenY) {
   // A turn about the vertical axis by θ has y = sin(θ / 2).
   EXPECT_NEAR(Quat::euler(0, 90, 0).y, std::sin(45.0f * engine::kDeg2Rad), 1e-6f);
   expect_near(Quat::euler(0, 0, 90) * Vec3{1, 0, 0}, {0, 1, 0});
+  // Looking along a direction, and halfway between two turns.
+  Quat look = Quat::look_rotation({1, 0, 1});
+  expect_near(look * Vec3::forward(), Vec3{1, 0, 1}.normalized());
+  expect_near(look * Vec3::up(), {0, 1, 0});
+  expect_near(Quat::slerp(Quat::identity(), Quat::euler(0, 0, 90), 0.5f).euler_angles(), {0, 0, 45});
+  // The shorter way round: from 350 to 10 passes 0, not 180.
+  expect_near(Quat::slerp(Quat::euler(0, 0, 350), Quat::euler(0, 0, 10), 0.5f) * Vec3{1, 0, 0}, {1, 0, 0});
+  EXPECT_NEAR(engine::delta_angle(350, 10), 20.0f, 1e-4f);
 }
 
 TEST(Transform, WorldValuesFollowTheParentChain) {

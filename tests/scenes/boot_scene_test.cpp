@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include "engine/canvas.h"
 #include "engine/graphic.h"
+#include "engine/text.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/core/AudioManager.h"
 #include "game/core/HardwareManager.h"
@@ -16,6 +18,8 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/settings.h"
+#include "scenes/language_buttons.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -132,13 +136,11 @@ TEST(BootScene, ReturnsAfterTheStartOfferTheDialogOnlyWithTheOnboardingManager) 
   ASSERT_TRUE(h.press("IntroTap"));
   ASSERT_TRUE(h.run_until_scene("Game"));
   h.foreground();
-  EXPECT_EQ(offered, 0);  // no onboarding manager
-  h.engine().create_object("flow")->add_component<GameFlowManager>();
-  h.step();
+  EXPECT_EQ(offered, 1);  // the battle scene holds the onboarding manager
   h.background();
   h.foreground();
   h.foreground();
-  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(offered, 3);
 }
 
 TEST(BootScene, TheBackKeyQuitsAndASecondLoadIsRefused) {
@@ -147,6 +149,11 @@ TEST(BootScene, TheBackKeyQuitsAndASecondLoadIsRefused) {
   h.back_key();
   EXPECT_EQ(h.app().quit_count, 1);
   EXPECT_TRUE(h.app().screen_awake);
+  auto* hw = h.manager<HardwareManager>();
+  hw->OpenStore();
+  hw->OpenUrl("https://example.org/help");
+  ASSERT_EQ(h.app().opened_urls.size(), 2u);
+  EXPECT_EQ(h.app().opened_urls[0], platform::Settings::get().store_page + platform::Settings::get().store_app_id);
 
   platform::LogCapture log;
   auto* loader = h.manager<MySceneManager>();
@@ -175,6 +182,30 @@ TEST(BootScene, PauseOverlayAndLabelsComeFromTheLanguageFiles) {
   EXPECT_EQ(loading->get_component<engine::Text>()->text, "Cargando...");
   EXPECT_EQ(h.manager<AudioManager>()->clips.size(), 19u);
   for (const auto& clip : h.manager<AudioManager>()->clips) EXPECT_NE(clip, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguageButtons, PressingAButtonSwitchesTheLanguageAndNamesStayInTheirOwnLanguage) {
+  testing_support::GameHarness h;
+  ASSERT_TRUE(h.run_until_scene("IntroMap"));
+  ASSERT_TRUE(h.press("IntroTap"));
+  ASSERT_TRUE(h.run_until_scene("Game"));
+  engine::Canvas* canvas = engine::create_canvas(h.engine(), "SettingsCanvas");
+  engine::Object* row = h.engine().instantiate(
+      [canvas](engine::Engine& e, engine::Object*) { return scenes::build_language_buttons(e, &canvas->object()); });
+  ASSERT_NE(row, nullptr);
+  h.step();
+  auto* language = h.manager<LanguageSystem>();
+  EXPECT_EQ(h.label("L_lang_ru"), "Русский");
+  EXPECT_EQ(h.label("L_lang_jp"), "日本語");
+  ASSERT_TRUE(h.press("Lang_ru"));
+  EXPECT_EQ(language->GetCurLang(), 0);
+  EXPECT_EQ(h.label("L_pause"), "Пауза");
+  EXPECT_EQ(h.label("L_lang_en"), "English");
+  EXPECT_EQ(h.label("L_lang_jp"), "日本語");
 }
 
 }  // namespace
