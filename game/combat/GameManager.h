@@ -251,6 +251,16 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   void StartAncientFury();
   engine::Routine AcientFury();
 
+  // Touches and holds.
+  void HandleTouches();
+  void RegisterTapOnUI(int _finger_id, bool _state);
+  engine::Routine Hold();
+  engine::Routine AnimShieldFade(bool _reverse);
+  // Concentration, fury and combo after a counted blow.
+  void MeterStep();
+  engine::Routine FuryCounter();
+  void AddToAncientFuryCounter(int _count) { ancient_fury_counter += _count; }
+
   // An enemy strike on the player (`_strong` for a strong attack).
   void TakeDamage(bool _strong);
   void SpecialAbhorrentLogic();
@@ -263,6 +273,9 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   // The stage after a kill: the next stage, or the next level after the boss.
   void AdvanceStage();
   void SetEnemyNameLabel(int _tier);
+  // A touch outside the interface ended (`_released`) or was cancelled.
+  void EndTouch(bool _released);
+  void StopHolds();
   // The enemy's hit-point and armour bars with their texts.
   void ShowEnemyHPBar(bool _anim);
   void ShowEnemyArmorBar(bool _anim);

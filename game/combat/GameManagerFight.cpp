@@ -186,6 +186,7 @@ void GameManager::Hit() {
 
   ++user.tap_count;
   ++user.m_HitCount;
+  MeterStep();
 }
 
 void GameManager::MonsterTakeDmg(int _id) {

@@ -85,7 +85,10 @@ std::vector<MegaInt> Split(const MegaInt& total, int n) {
 
 // ----- the kill check -----
 
-void GameManager::update() { KillCheck(); }
+void GameManager::update() {
+  HandleTouches();
+  KillCheck();
+}
 
 void GameManager::KillCheck() {
   if (isChangeEnemy) return;
@@ -307,20 +310,21 @@ void GameManager::ChangeEaseMonsters() {
 // ----- Ire of Ancients -----
 
 void GameManager::StartAncientFury() {
+  now_ancientfury = true;
+  if (engine::Object* icon = ancient_fury_icon.get()) icon->set_active(true);
+  if (VFXManager* vfx = Vfx()) vfx->AncientFury(true);
   ancient_fury_counter = 800;
   stop_routines("AcientFury");
   start_routine("AcientFury", AcientFury());
 }
 
 engine::Routine GameManager::AcientFury() {
-  now_ancientfury = true;
-  if (engine::Object* icon = ancient_fury_icon.get()) icon->set_active(true);
-  while (ancient_fury_counter > 0) {
+  for (int i = 0; i < ancient_fury_counter; ++i) {
     co_await engine::seconds(0.05);
-    --ancient_fury_counter;
     Hit();
   }
   if (engine::Object* icon = ancient_fury_icon.get()) icon->set_active(false);
+  if (VFXManager* vfx = Vfx()) vfx->AncientFury(false);
   now_ancientfury = false;
 }
 
