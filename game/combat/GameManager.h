@@ -266,8 +266,16 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   void SpecialAbhorrentLogic();
   RPG::MegaInt GetDamageForDrain();
   float GetUserHPPercentage();
-  // The countdown of a status put on the player (0 fire, 1 freeze, 2 poison, 3 shock).
-  engine::Routine UserStatusCountdown(int _id);
+  // The player's statuses, each for `_time` seconds.
+  engine::Routine FireEffect(float _time);
+  engine::Routine IceEffect(float _time);
+  engine::Routine PoisonEffect(float _time);
+  engine::Routine ShockEffect(float _time);
+  // The tap caps: the base values, lowered while freeze or shock runs.
+  void UpdateTapLimits();
+  bool tap_limits_saved = false;
+  int32_t base_max_tap_hits = 0;
+  float base_tic_time = 0.0f;
 
  private:
   // The stage after a kill: the next stage, or the next level after the boss.

@@ -314,8 +314,12 @@ void GameManager::TakeDamage(bool _strong) {
       if (counter > 0.0f) {
         counter = times[id];
       } else if (AddPlayerStatus(row.id)) {
-        counter = times[id];
-        start_routine("UserStatus", UserStatusCountdown(id));
+        switch (id) {
+          case 0: start_routine(FireEffect(times[0])); break;
+          case 1: start_routine(IceEffect(times[1])); break;
+          case 2: start_routine(PoisonEffect(times[2])); break;
+          default: start_routine(ShockEffect(times[3])); break;
+        }
       }
     }
     if (random.value() < cur_en_crit_power_modification * cur_enemy.crit_chanse + 0.05f) {
@@ -336,13 +340,85 @@ void GameManager::TakeDamage(bool _strong) {
   Services().UpdateHPViews(true);
 }
 
-engine::Routine GameManager::UserStatusCountdown(int _id) {
-  while (StatusCounter(*this, _id) > 0.0f) {
-    co_await engine::seconds(0.1);
-    StatusCounter(*this, _id) -= 0.1f;
+void GameManager::UpdateTapLimits() {
+  BalanceManager* balance = BalanceManager::Instance();
+  if (!balance) return;
+  if (!tap_limits_saved) {
+    base_max_tap_hits = balance->m_MaxTapHitsPerTic;
+    base_tic_time = balance->m_TicTimeForTapHits;
+    tap_limits_saved = true;
   }
-  StatusCounter(*this, _id) = 0.0f;
-  RemovePlayerStatus(std::to_string(_id));
+  // Recomputed from the base each time, so any order of starts and ends
+  // comes back to the base values.
+  balance->m_MaxTapHitsPerTic = base_max_tap_hits;
+  balance->m_TicTimeForTapHits = base_tic_time;
+  if (ice_counter > 0.0f) balance->ApplyFreezeLimits();
+  if (shock_counter > 0.0f) balance->ApplyShockLimits();
+  if (!(ice_counter > 0.0f) && !(shock_counter > 0.0f)) tap_limits_saved = false;
+}
+
+engine::Routine GameManager::FireEffect(float _time) {
+  fire_counter = _time;
+  const MegaInt dmg = RPGSystem::Instance()->GetEnemyDamage() * cur_enemy.dmg * 0.05f;
+  while (fire_counter > 0.0f) {
+    co_await engine::seconds(0.1);
+    fire_counter -= 0.1f;
+    if (!(user.cur_armor <= 0)) {
+      user.cur_armor = user.cur_armor - dmg;
+      if (GUIManager* gui = GUIManager::Instance())
+        gui->SetProgress("PB_armor", RPGSystem::GetMegaIntPercent(user.cur_armor, user.armor),
+                         user.cur_armor.ToString() + "/" + user.armor.ToString(), true);
+    }
+    user.cur_hp = user.cur_hp - dmg;
+    KillUser();
+    Services().UpdateHPViews(true);
+  }
+  RemovePlayerStatus("0");
+}
+
+engine::Routine GameManager::PoisonEffect(float _time) {
+  poison_counter = _time;
+  const MegaInt dmg = RPGSystem::Instance()->GetEnemyDamage() * cur_enemy.dmg * 0.7f;
+  int cp_dmg_count = 0;
+  while (poison_counter > 0.0f) {
+    co_await engine::seconds(0.1);
+    poison_counter -= 0.1f;
+    if (cp_dmg_count >= 14) {
+      cp_dmg_count = 0;
+      user.cur_hp = user.cur_hp - dmg;
+      KillUser();
+      Services().UpdateHPViews(true);
+    } else {
+      ++cp_dmg_count;
+    }
+  }
+  RemovePlayerStatus("2");
+}
+
+engine::Routine GameManager::IceEffect(float _time) {
+  ice_counter = _time;
+  if (PauseControl* pause = PauseControl::Instance()) pause->UpdateCounter();
+  UpdateTapLimits();
+  while (ice_counter > 0.0f) {
+    co_await engine::seconds(0.1);
+    ice_counter -= 0.1f;
+  }
+  ice_counter = 0.0f;
+  if (PauseControl* pause = PauseControl::Instance()) pause->UpdateCounter();
+  UpdateTapLimits();
+  RemovePlayerStatus("1");
+}
+
+engine::Routine GameManager::ShockEffect(float _time) {
+  shock_counter = _time;
+  UpdateTapLimits();
+  while (shock_counter > 0.0f) {
+    co_await engine::seconds(0.1);
+    shock_counter -= 0.1f;
+  }
+  shock_counter = 0.0f;
+  UpdateTapLimits();
+  RemovePlayerStatus("3");
 }
 
 void GameManager::KillUser() {

@@ -84,3 +84,37 @@ TEST_F(InputTest, FuryAndCombo) {
 
 }  // namespace
 }  // namespace fight_test
+
+namespace fight_test {
+namespace {
+
+TEST_F(InputTest, TapCapsComeBackAfterAnyOrderOfFreezeAndShock) {
+  balance->m_MaxTapHitsPerTic = 12;
+  balance->m_TicTimeForTapHits = 1.0f;
+  balance->m_MaxTapHitsPerTicDuringFreeze = 4;
+  balance->m_TicTimeForTapHitsDuringFreeze = 1.5f;
+  balance->m_MaxTapHitsPerTicDuringShock = 6;
+  balance->m_TicTimeForTapHitsDuringShock = 2.0f;
+  struct Order {
+    float ice_start, ice_time, shock_start, shock_time;
+  };
+  const Order orders[] = {{0.0f, 1.0f, 0.5f, 1.0f}, {0.5f, 1.0f, 0.0f, 2.0f}, {0.0f, 2.0f, 0.5f, 0.5f}};
+  for (const Order& o : orders) {
+    const bool ice_first = o.ice_start <= o.shock_start;
+    gm->start_routine(ice_first ? gm->IceEffect(o.ice_time) : gm->ShockEffect(o.shock_time));
+    te.run_for(0.5);
+    gm->start_routine(ice_first ? gm->ShockEffect(o.shock_time) : gm->IceEffect(o.ice_time));
+    te.step();
+    EXPECT_EQ(balance->m_MaxTapHitsPerTic, 4);
+    EXPECT_FLOAT_EQ(balance->m_TicTimeForTapHits, 2.0f);
+    for (int i = 0; i < 200 && (gm->ice_counter > 0.0f || gm->shock_counter > 0.0f); ++i) {
+      PauseControl::Instance()->UpdateCounter();
+      te.step();
+    }
+    EXPECT_EQ(balance->m_MaxTapHitsPerTic, 12);
+    EXPECT_FLOAT_EQ(balance->m_TicTimeForTapHits, 1.0f);
+  }
+}
+
+}  // namespace
+}  // namespace fight_test
