@@ -126,3 +126,18 @@ TEST(RosterNames, SpriteNames) {
 
 }  // namespace
 }  // namespace fight_test
+
+namespace fight_test {
+namespace {
+
+// The generated pictures cover every name the roster of twelve asks for.
+TEST_F(RosterTest, GeneratedArtCoversTheRoster) {
+  for (int id = 0; id < 12; ++id) {
+    for (int tier = 0; tier <= 4; ++tier) EXPECT_NE(npcs->GetNPCSprite(id, tier), nullptr) << id << " " << tier;
+    for (int element = 1; element <= 4; ++element)
+      EXPECT_NE(npcs->GetNPCElementSprite(id, element), nullptr) << id << " " << element;
+  }
+}
+
+}  // namespace
+}  // namespace fight_test
