@@ -46,6 +46,10 @@ using engine::TextAnchor;
 using engine::Vec2;
 namespace pal = layout::palette;
 
+// The pause overlay of the frame's managers draws at 500, the boot overlay at 1000.
+constexpr int kScreenSortingOrder = 0;
+constexpr int kMenuSortingOrder = 600;
+
 // Hands the battle manager the interface objects it holds, once the whole
 // scene (the fight included) is built.
 class GameUIBinder : public engine::Behaviour {
@@ -424,8 +428,10 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
         auto* cf = p->add_component<SignCoverFlow>();
         const char* kSigns[3] = {"sign_attack", "sign_defend", "sign_magic"};
         for (int i = 0; i < 3; ++i) {
-          Object* v = b.Ui(p, std::string("view_") + kSigns[i], {400.0f * static_cast<float>(i - 1), 220.0f}, L::kSignViewSize);
-          b.Img(v, kSigns[i]);
+          // Left, centre, right show the signs before, at and after sign 0.
+          const char* sign = kSigns[(i + 2) % 3];
+          Object* v = b.Ui(p, std::string("view_") + sign, {400.0f * static_cast<float>(i - 1), 220.0f}, L::kSignViewSize);
+          b.Img(v, sign);
           auto* view = v->add_component<UISignView>();
           view->rect = &engine::rect_of(*v);
           view->alpha_control = b.Group(v, i == 1 ? 1.0f : 0.0f, i == 1);
@@ -494,12 +500,28 @@ void StatsRows(Builder& b, Object* content) {
                           "L_st_taps_count", "L_st_crit_count", "L_st_max_dmg"};
   const float top = O::kStatsTopY - 130.0f;
   int row = 0;
-  for (const char* id : kLeft)
-    b.Label(content, id, {O::kStatsColumnX[0], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize, pal::kSmall,
-            TextAnchor::middle_left, pal::kText);
+  for (const char* id : kLeft) {
+    const float y = top - O::kStatsRowStep * static_cast<float>(row++);
+    // The first six lines carry their own words; the others get a caption.
+    if (row > 6) {
+      const std::string key = std::string(id).substr(5);
+      b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall,
+                          TextAnchor::middle_left, pal::kTextSecondary),
+                  "st_" + key);
+      b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_right, pal::kText);
+    } else {
+      b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kText);
+    }
+  }
   row = 0;
   for (const char* id : kRight) {
     const std::string key = std::string(id).substr(5);
+    // Dust and essence carry their own words.
+    if (row < 2) {
+      b.Label(content, id, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize,
+              pal::kSmall, TextAnchor::middle_left, pal::kText);
+      continue;
+    }
     b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row)},
                         O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary),
                 "st_" + key);
@@ -652,7 +674,7 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
 
 // ----- drop presentation and screen effects -----
 
-void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenParts& screen) {
+void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, const GameScreenParts& screen) {
   namespace O = layout::overlays;
   Object* frost = b.Full(root, "Frost");
   engine::Image* frost_img = b.Img(frost, "frost", {1, 1, 1, 0});
@@ -666,7 +688,7 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
   ce->m_Claws2 = screen.claws[1];
   vfx->m_ClawsAttack = ce;
 
-  Object* layer = b.Full(root, "FullScreenEffect");
+  Object* layer = b.Full(menus, "FullScreenEffect");
   vfx->full_screen_eff_conteiner = b.Group(layer, 0.0f, false);
   b.Img(layer, "white", pal::kDim);
   Object* glow = b.Ui(layer, "glow", {0.0f, 40.0f}, O::kGlowSize);
@@ -712,19 +734,25 @@ void BuildEffects(Builder& b, Object* root, VFXManager* vfx, const GameScreenPar
 void build_game_interface(engine::Engine& e, engine::Scene&) {
   GUIManager::Instance();
   Builder b(e);
+  // Two canvases: the game screen under the pause overlay (which dims the
+  // fight and its display), and the menus above it, below the boot overlay.
   engine::Canvas* canvas = engine::create_canvas(e, "GameUI");
+  canvas->sorting_order = kScreenSortingOrder;
   Object* root = &canvas->object();
+  engine::Canvas* menus_canvas = engine::create_canvas(e, "GameMenus");
+  menus_canvas->sorting_order = kMenuSortingOrder;
+  Object* menus = &menus_canvas->object();
   Object* managers = engine::create_ui_object(e, "UIManagers", root);
   auto* nav = managers->add_component<NavigationManager>();
-  nav->ui_canvas = canvas;
+  nav->ui_canvas = menus_canvas;
   auto* popups = managers->add_component<PopupManager>();
   auto* vfx = managers->add_component<VFXManager>();
 
   const GameScreenParts screen = BuildGameScreen(b, root);
-  const PanelParts panel = BuildGamePanel(b, root, nav);
-  BuildSidePanels(b, root, nav);
-  BuildWindows(b, root, popups);
-  BuildEffects(b, root, vfx, screen);
+  const PanelParts panel = BuildGamePanel(b, menus, nav);
+  BuildSidePanels(b, menus, nav);
+  BuildWindows(b, menus, popups);
+  BuildEffects(b, root, menus, vfx, screen);
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;

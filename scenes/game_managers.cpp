@@ -1,6 +1,6 @@
 // The frame's managers of "Game": the pause with its overlay, the sound, the
-// language and the save container, and a stand-in start-up that brings them up
-// until the battle manager's start-up does.
+// language and the save container. The battle manager's start-up brings them
+// up (the save loaded, then the language and the sound).
 #include <cstdio>
 #include <string>
 
@@ -10,7 +10,6 @@
 #include "engine/engine.h"
 #include "engine/graphic.h"
 #include "engine/text.h"
-#include "game/combat/GameManager.h"
 #include "game/core/AudioManager.h"
 #include "game/core/LanguageSystem.h"
 #include "game/core/PauseControl.h"
@@ -33,18 +32,6 @@ constexpr engine::Vec2 kResumeSize{380.0f, 110.0f};
 constexpr int kResumeFont = 36;
 constexpr int kMusicTracks = 3;
 }  // namespace layout
-
-// Brings the frame's managers up in the battle start-up's order (save, sound,
-// language) while the scene has no battle manager of its own to do it.
-class FrameStartup : public engine::Behaviour {
- public:
-  void start() override {
-    if (engine().find_first_active<GameManager>()) return;
-    if (SaveLoadSystem* save = engine().find_first_active<SaveLoadSystem>()) save->Load();
-    if (AudioManager* audio = engine().find_first_active<AudioManager>()) audio->Init();
-    if (LanguageSystem* language = engine().find_first_active<LanguageSystem>()) language->Init();
-  }
-};
 
 engine::Text* Label(engine::Engine& e, const char* name, engine::Object* parent, engine::Vec2 at, engine::Vec2 size,
                     int font_size, const char* key) {
@@ -112,7 +99,6 @@ void build_game_managers(engine::Engine& e, engine::Scene&) {
   auto* audio = managers->add_component<AudioManager>();
   managers->add_component<LanguageSystem>();
   managers->add_component<SaveLoadSystem>();
-  managers->add_component<FrameStartup>();
   BuildSound(e, managers, *audio);
   BuildPauseOverlay(e, *pause);
 }

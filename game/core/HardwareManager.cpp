@@ -37,8 +37,13 @@ void HardwareManager::ReturnFromBackground() {
     first = false;
     return;
   }
-  if (!GameLoaded() || !engine().find_first_active<GameFlowManager>()) return;
-  if (open_wait_wisp_dialog) open_wait_wisp_dialog();
+  if (!GameLoaded()) return;
+  GameFlowManager* flow = engine().find_first_active<GameFlowManager>();
+  if (!flow) return;
+  if (open_wait_wisp_dialog)
+    open_wait_wisp_dialog();
+  else
+    flow->OpenWaitWispDialog();
 }
 
 void HardwareManager::on_app_pause(bool paused) {

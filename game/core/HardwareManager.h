@@ -18,9 +18,8 @@ class HardwareManager : public SingletonCrossScene<HardwareManager> {
   std::string m_appID_Android;
   // True until the return from the background that follows the app's start.
   bool first = true;
-  // Offers the dust earned while away (GameFlowManager.OpenWaitWispDialog):
-  // set by the battle frame, run on every return after the first while its
-  // onboarding manager exists.
+  // Run in place of GameFlowManager.OpenWaitWispDialog on a return from the
+  // background, when set (tests watch the returns through it).
   std::function<void()> open_wait_wisp_dialog;
 
   void awake() override;

@@ -66,6 +66,14 @@ bool IsPlainContainer(std::string_view text) {
   return text.starts_with(kContainerOpen);
 }
 
+// The container's last line closes it: without it the text was cut short, and
+// the sections after the cut would silently start anew.
+bool IsWholeContainer(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text.ends_with(kContainerClose);
+}
+
 double LocalNow() {
   if (engine::Engine* e = engine::Engine::current_or_null()) return e->local_now();
   return platform::SystemWallClock().now_local();
@@ -198,10 +206,14 @@ void SaveLoadSystem::LoadV1(const std::string& file_text) {
   const std::string plain = Crypto::RijndaelManagedEncryption::DecryptRijndael(file_text, Salt());
   // A wrong key can, rarely, still give valid padding: the text must be ours.
   if (!IsPlainContainer(plain)) throw platform::Error("the decrypted text is not a save container");
+  if (!IsWholeContainer(plain)) throw platform::Error("the save container is cut short");
   Dispatch(SplitSections(plain, false));
 }
 
-void SaveLoadSystem::LoadV0(const std::string& file_text) { Dispatch(SplitSections(file_text, true)); }
+void SaveLoadSystem::LoadV0(const std::string& file_text) {
+  if (!IsWholeContainer(file_text)) throw platform::Error("the save container is cut short");
+  Dispatch(SplitSections(file_text, true));
+}
 
 void SaveLoadSystem::Load() {
   platform::Preferences& prefs = platform::Preferences::instance();

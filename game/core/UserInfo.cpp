@@ -108,16 +108,15 @@ const Field* FindField(std::string_view name) {
 std::string NameText(std::string_view name) {
   std::string clean;
   clean.reserve(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F) continue;
-    // C1 controls, U+0080 to U+009F, are 0xC2 0x80..0x9F in UTF-8.
-    if (c == 0xC2 && i + 1 < name.size()) {
-      const unsigned char next = static_cast<unsigned char>(name[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        ++i;
-        continue;
-      }
+    // C1 controls, U+0080 to U+009F, are 0xC2 0x80..0x9F in UTF-8. Matched
+    // against what is kept so far, so that dropping one never joins the bytes
+    // around it into another: the name saved is the name read back.
+    if (c >= 0x80 && c <= 0x9F && !clean.empty() && static_cast<unsigned char>(clean.back()) == 0xC2) {
+      clean.pop_back();
+      continue;
     }
     clean.push_back(static_cast<char>(c));
   }

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/screen.h"
 #include "game/cards/CardManager.h"
+#include "game/character/SignCoverFlow.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/core/CoroutineUtil.h"
 #include "game/giftstones/TalentsSystem.h"
@@ -122,7 +123,11 @@ void NavigationManager::OpenPanel(int id) {
   if (TabControl* tc = tab_control.get()) tc->RemoveMarker(id);
   switch (new_panel) {
     case PanelName::Miracle: HideHint(6); break;
-    case PanelName::Sign: HideHint(7); break;
+    case PanelName::Sign:
+      HideHint(7);
+      // The bonuses may have changed (or been loaded) since it last drew.
+      if (SignCoverFlow* cf = ScreenServices::Find<SignCoverFlow>()) cf->RedrawParams();
+      break;
     case PanelName::Adventure:
       if (AdventureSystem* a = ScreenServices::Find<AdventureSystem>()) a->UpdateItemContent();
       break;

@@ -12,7 +12,7 @@ constexpr float kStatsTopY = 520.0f, kStatsRowStep = 27.0f;
 constexpr float kStatsColumnX[2] = {-185.0f, 185.0f};
 constexpr engine::Vec2 kStatsRowSize{350.0f, 26.0f};
 constexpr engine::Vec2 kStatsBarSize{600.0f, 26.0f};
-constexpr engine::Vec2 kNameEditPos{250.0f, 560.0f}, kNameEditSize{180.0f, 40.0f};
+constexpr engine::Vec2 kNameEditPos{0.0f, 550.0f}, kNameEditSize{180.0f, 40.0f};
 
 // Windows, centred.
 constexpr engine::Vec2 kWindowSize{600.0f, 420.0f};

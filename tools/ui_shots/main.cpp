@@ -1,6 +1,7 @@
 // Screenshots of the game screen in its main states (panel lowered, raised,
 // a full panel, a window, a side panel), drawn headless at the reference
-// resolution: ui_shots <output folder>.
+// resolution: ui_shots <output folder> [data folder]. The save and the
+// preferences go to the data folder (the output folder when none is given).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,13 @@
 #include "game/ui/PopupManager.h"
 #include "game/ui/TabControl.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "scenes/scenes.h"
 
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : ".";
+  platform::set_data_dir(argc > 2 ? argv[2] : out);
   engine::HeadlessBackend backend(750, 1334);
   platform::ManualMonotonicClock real;
   platform::ManualWallClock wall;
