@@ -1,6 +1,6 @@
 // Screenshots of the game screen in its main states (panel lowered, raised,
-// a full panel, a window, a side panel), drawn headless at the reference
-// resolution: ui_shots <output folder> [data folder]. The save and the
+// a full panel, a window, a side panel), drawn headless at the desktop
+// window size: ui_shots <output folder> [data folder]. The save and the
 // preferences go to the data folder (the output folder when none is given).
 #include <cmath>
 #include <cstdio>
@@ -25,7 +25,8 @@
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : ".";
   platform::set_data_dir(argc > 2 ? argv[2] : out);
-  engine::HeadlessBackend backend(750, 1334);
+  // The desktop window's size (SDL's software renderer fails on the backdrop at 750 x 1334).
+  engine::HeadlessBackend backend(450, 800);
   platform::ManualMonotonicClock real;
   platform::ManualWallClock wall;
   platform::Random random(7);
