@@ -11,6 +11,7 @@
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
 #include "game/combat/BackgroundSystem.h"
+#include "game/combat/CardView.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameBlocker.h"
@@ -521,47 +522,9 @@ void GameManager::StartBattle() {
   if (!is_running(m_GettingNewEnemy)) m_GettingNewEnemy = start_routine(GetNewEnemy(true));
 }
 
-void GameManager::KillCurEnemyWithoutDrop() {
-  no_drop = false;
-  if (kamikadze) {
-    kamikadze = false;
-    if (cur_stage < cur_maxstage) ++cur_stage;
-  }
-}
+// KillCurEnemyWithoutDrop and GetNewEnemy live with the fight (GameManagerKill.cpp).
 
-engine::Routine GameManager::GetNewEnemy(bool _start) {
-  isChangeEnemy = true;
-  if (!_start) {
-    // The kill's rewards join with the fight; a change without rewards is whole.
-    if (no_drop) KillCurEnemyWithoutDrop();
-    co_await engine::seconds(0.5);
-  }
-  // The draw and the enemy card join with the fight.
-  co_await engine::seconds(0.2);
-  isChangeEnemy = false;
-  if (LevelSelector* strip = lvl_selector.get()) strip->isAnimSwitch = false;
-  m_GettingNewEnemy.reset();
-}
-
-void GameManager::KillUser() {
-  userIsKilled = false;
-  if (!(user.cur_hp <= 0)) return;
-  if (engine::Engine::current().random().value() < user.chance_restore_hp) {
-    user.cur_hp = user.hp * (0.5f * ReduceUserHP());
-    Services().UpdateHPViews(true);
-    return;
-  }
-  AdventureSystem* adventure = AdventureSystem::Instance();
-  if (adventure && adventure->cur_adventure != -1) {
-    adventure->StopAdveture(false);
-    return;
-  }
-  DeadController::Instance()->AddDeathMark();
-  now_kill_user = true;
-  userIsKilled = true;
-  if (GameBlocker* blocker = m_GameBlocker.get()) blocker->BlockGame();
-  // Stepping the level strip back joins with the fight.
-}
+// KillUser lives with the fight (GameManagerFight.cpp).
 
 // ----- routines -----
 
@@ -621,7 +584,10 @@ engine::Routine GameManager::PassiveDMG() {
     // An enemy is in play once the spawn has given it hit points.
     if (!(share > 0.0f) || enemy_hp <= 0) continue;
     RPGSystem* rpg = RPGSystem::Instance();
+    // Its critical roll is its own: the next tap is not reported critical.
+    const bool crit_before = isCrit;
     MegaInt damage = rpg->GetDamage(0) * share;
+    isCrit = crit_before;
     if (damage < MegaInt::One) damage = MegaInt::One;
     if (!(cur_enemy_armor <= 0)) {
       cur_enemy_armor = cur_enemy_armor - damage;
@@ -703,5 +669,6 @@ engine::Routine GameManager::StartCountDownToSelfExplousion() {
     counter += 0.1f;
   }
   SetBar("PB_SelfExplosionTimer", 0.0f, false);
-  // The card's blue blast (which ends in ExplosionDamage) joins with the enemy card.
+  // The card's blue blast ends in ExplosionDamage.
+  if (CardView* card = cur_enemy_view.get()) card->StartBlueBoom();
 }

@@ -45,6 +45,7 @@ class Button;
 }  // namespace engine
 // The yields of the drop tables; defined with the drop tables.
 enum class DropType : int;
+enum class DropDimMstr : int;
 
 class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
  public:
@@ -215,4 +216,75 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
 
  private:
   void SetComboText(bool _init);
+
+  // ----- the fight -----
+ public:
+  // The tap-rate gate every blow passes first; false refuses the blow.
+  bool AllowHit();
+  // One blow of the player on the enemy in play.
+  void Hit();
+  // One burn (0) or poison (2) tick on the enemy.
+  void MonsterTakeDmg(int _id);
+  // Direct changes made by spell cards.
+  void ChangeEnemyHP(float _mul);
+  void SetEnemyHP(float _mul);
+  void DestroyArmor();
+  RPG::MegaInt GetExpEnemy();
+  engine::Routine HitCounter();
+
+  // The per-frame step: touches, then the kill check.
+  void update() override;
+  void KillCheck();
+  void KillCurEnemy();
+  engine::Routine DelayOnBoss();
+  engine::Routine DelayOnBossDimension();
+  void Drop();
+  void DropBoss(DropType _type);
+  void DropBossDimension(DropDimMstr _dr_type);
+  void NextLevel();
+  void ChangeEaseMonsters();
+  void UpdateEnemyName();
+  // The save section "CurrentEnemyInfo".
+  std::string Save() const;
+  void Load(const std::string& _text);
+  // Ire of Ancients: 800 automatic blows, one per 0.05 s.
+  void StartAncientFury();
+  engine::Routine AcientFury();
+
+  // Touches and holds.
+  void HandleTouches();
+  void RegisterTapOnUI(int _finger_id, bool _state);
+  engine::Routine Hold();
+  engine::Routine AnimShieldFade(bool _reverse);
+  // Concentration, fury and combo after a counted blow.
+  void MeterStep();
+  engine::Routine FuryCounter();
+  void AddToAncientFuryCounter(int _count) { ancient_fury_counter += _count; }
+
+  // An enemy strike on the player (`_strong` for a strong attack).
+  void TakeDamage(bool _strong);
+  void SpecialAbhorrentLogic();
+  RPG::MegaInt GetDamageForDrain();
+  float GetUserHPPercentage();
+  // The player's statuses, each for `_time` seconds.
+  engine::Routine FireEffect(float _time);
+  engine::Routine IceEffect(float _time);
+  engine::Routine PoisonEffect(float _time);
+  engine::Routine ShockEffect(float _time);
+  // The tap caps: the base values, lowered while freeze or shock runs.
+  void UpdateTapLimits();
+  bool tap_limits_saved = false;
+  int32_t base_max_tap_hits = 0;
+  float base_tic_time = 0.0f;
+
+ private:
+  // The stage after a kill: the next stage, or the next level after the boss.
+  void AdvanceStage();
+  void SetEnemyNameLabel(int _tier);
+  // A touch outside the interface ended (`_released`) or was cancelled.
+  void EndTouch(bool _released);
+  void StopHolds();
+  // The enemy's hit-point and armour bars with their texts.
+  void ShowEnemyHPBar(bool _anim);
+  void ShowEnemyArmorBar(bool _anim);
 };

@@ -34,7 +34,9 @@ void LevelSelector::Init() {
   if (cur_lvl == 1) {
     Layout(0.0f, 1);
   } else {
-    shift = 3;
+    // At level 2 no label is recycled on the first step forward, so the ring
+    // starts at its first label; from level 3 on at the right end.
+    shift = cur_lvl == 2 ? 0 : 3;
     Layout(-kStep, cur_lvl - 1);
   }
 }

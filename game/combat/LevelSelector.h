@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/ref.h"
+#include "engine/routine.h"
 #include "engine/text.h"
 
 class LevelSelector : public engine::Behaviour {
@@ -30,6 +32,15 @@ class LevelSelector : public engine::Behaviour {
 
   void Init();
   void StartNewGame();
+  // One level on, or one back (entering the back-level mode).
+  void Next();
+  void Prev(bool changeMonster);
+  engine::Routine AnimSwitch(bool next);
+  // The save section "BackLevel" (its values are the battle manager's).
+  std::string Save() const;
+  static std::string SaveOf(bool _back_level, int _old_cur_enemy_id);
+  void Load(const std::string& _text);
+  static void ReadSection(const std::string& _text, bool& _back_level, int32_t& _old_cur_enemy_id);
 
  private:
   // Label j at (78 × j + x0, 0) showing first + j.

@@ -2,11 +2,13 @@
 // this manager with the battle.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/core/MegaInt.h"
+#include "engine/sprite.h"
 #include "game/core/SingletonCrossScene.h"
 
 // One roster entry (its position in the roster equals its id), or the enemy in play.
@@ -45,7 +47,29 @@ class NPCInfo {
 class NPCSystem : public SingletonCrossScene<NPCSystem> {
  public:
   std::vector<NPCInfo> npc_list;
+  // The level bands: each row lists roster positions.
+  std::array<std::vector<int32_t>, 6> batch_monsters;
+
+  void awake() override;
 
   // Appends every record, in order (the database reader calls it once).
   void Load(const std::vector<NPCInfo>& _npc_list);
+  void GenerateBatchMonsters();
+  // The record of the next enemy: the kind by the level band (with the
+  // tutorial kamikaze and the returning killer), its element and base
+  // hit points. Clears GameManager.return_mnstr.
+  NPCInfo GetNewEnemy();
+  // The record of roster position `npc_id` (clamped into the list, with a
+  // log line) with the element `element`.
+  NPCInfo BuildRecord(int32_t npc_id, int32_t element);
+  // The picture of a kind at a strength tier (0..4), and its element overlay (1..4).
+  engine::SpritePtr GetNPCSprite(int id, int power);
+  engine::SpritePtr GetNPCElementSprite(int id, int element);
+
+  // The sprite names the two functions load from the group "npc".
+  static std::string BaseName(int id);
+  static std::string SpriteName(int id, int power);
+  static std::string ElementSpriteName(int id, int element);
+  // Where the group "npc" lives under the asset roots.
+  static constexpr const char* kAssetGroup = "Bundles/NPC/";
 };

@@ -2,6 +2,7 @@
 // row of SaveLoadSystem::kSections whose owner exists. An owner that joins the
 // game adds its row here, reaching itself through its accessor when the save
 // is written or read (never captured at binding time).
+#include "game/cards/MonsterCardManager.h"
 #include "game/character/CharacterContext.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
@@ -11,6 +12,7 @@
 #include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
+#include "game/combat/LevelSelector.h"
 #include "game/core/AudioManager.h"
 #include "game/core/LanguageSystem.h"
 #include "game/core/SaveLoadSystem.h"
@@ -146,6 +148,38 @@ std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSection
       [] { return Manager<LanguageSystem>("language manager").Save(); },
       [](const std::string& text) { Manager<LanguageSystem>("language manager").Load(text); },
       [] { Manager<LanguageSystem>("language manager").ResetToStart(); },
+  };
+
+  // ----- the fight's rows -----
+  // Row 15: the bestiary.
+  owners["MonsterCardManager"] = {
+      [] { return Manager<MonsterCardManager>("bestiary").Save(); },
+      [](const std::string& text) { Manager<MonsterCardManager>("bestiary").Load(text); },
+      [] { Manager<MonsterCardManager>("bestiary").m_CardList.reset(); },
+  };
+
+  // Row 20: the enemy in play.
+  owners["CurrentEnemyInfo"] = {
+      [] { return Game().Save(); },
+      [](const std::string& text) { Game().Load(text); },
+      [] { Game().m_IsLoadedFromSave = false; },
+  };
+
+  // Row 21: the back-level mode; its values are the battle manager's, the
+  // strip (a view of the game scene) steps back when it is there.
+  owners["BackLevel"] = {
+      [] { return LevelSelector::SaveOf(Game().back_level, Game().old_cur_enemy_id); },
+      [](const std::string& text) {
+        if (LevelSelector* strip = Game().lvl_selector.get()) {
+          strip->Load(text);
+        } else {
+          LevelSelector::ReadSection(text, Game().back_level, Game().old_cur_enemy_id);
+        }
+      },
+      [] {
+        Game().back_level = false;
+        Game().old_cur_enemy_id = 0;
+      },
   };
 
   return owners;

@@ -15,3 +15,9 @@ bool AchivementsManager::IsAchivementReached(int _type, int _tier, int _lvl) con
   const AchivInfo& a = achivements_list[static_cast<size_t>(_type)];
   return a.cur_type > _tier || (a.cur_type == _tier && a.cur_lvl >= _lvl);
 }
+
+void AchivementsManager::ChangeAchivVal(int _type, int _val) {
+  if (_type < 0 || static_cast<size_t>(_type) >= achivements_list.size() || _val < 0) return;
+  achivements_list[static_cast<size_t>(_type)].cur_need =
+      _val >= 1000 ? RPG::MegaInt{_val % 1000, _val / 1000} : RPG::MegaInt{_val};
+}

@@ -36,6 +36,8 @@ class AchivementsManager : public SingletonCrossScene<AchivementsManager> {
   void Init() {}
   // Adds `_count` to the counter of achievement kind `_type` (its index).
   void AddAchiv(int _type, int _count);
+  // Sets the progress of achievement `_type` to `_val` (a level reached).
+  void ChangeAchivVal(int _type, int _val);
   // Whether tier `_tier` of achievement `_type` has reached level `_lvl`.
   bool IsAchivementReached(int _type, int _tier, int _lvl) const;
 };

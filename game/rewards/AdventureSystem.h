@@ -12,6 +12,8 @@ class AdventureSystem : public SingletonCrossScene<AdventureSystem> {
   int32_t cur_adventure = -1;
   int32_t cur_stage = 1;
   int32_t cur_maxstage = 10;
+  // The screen fade of an adventure's start or end runs.
+  bool nowFade = false;
   // Keys owned per adventure (0 fire, 1 ice, 2 poison, 3 lightning, 4 ancient scroll).
   std::array<int32_t, 5> keys_count{};
 

@@ -22,4 +22,6 @@ class UrnSystem : public SingletonCrossScene<UrnSystem> {
   void UpdateUrnContent() {}
   // The rebirth keeps every urn.
   void StartNewGame() {}
+  // Whether an ordinary kill drops an urn (the onboarding's chance); counts the drop.
+  bool isDroped();
 };

@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "game/core/MegaInt.h"
+#include "engine/camera.h"
+#include "engine/ref.h"
 #include "game/core/SingletonCrossScene.h"
 
 class WispManager : public SingletonCrossScene<WispManager> {
  public:
+  // Converts between the screen and the world for taps, holds and wisps.
+  engine::Ref<engine::Camera> raycast_cam;
   // How many wisps the last collection found in flight.
   int32_t count_collect_wisp = 0;
   // White wisps are on their way.
@@ -21,4 +25,6 @@ class WispManager : public SingletonCrossScene<WispManager> {
   // One white wisp per amount; each adds its amount to the dust.
   void DropWhiteWisps(const std::vector<RPG::MegaInt>& _amounts);
   void DestroyAllWisps() {}
+  // One red wisp per amount; each heals its amount, never above the maximum.
+  void DropRedWisps(const std::vector<RPG::MegaInt>& _amounts);
 };

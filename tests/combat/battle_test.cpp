@@ -296,12 +296,17 @@ TEST_F(BattleTest, TheBlastOfTheSelfExplodingEnemy) {
   t.run_for(1.0);
   EXPECT_FALSE(gm->isChangeEnemy);
 
-  // A blast that kills: a mark, no enemy change.
+  // A blast that kills: a mark, and (no level strip to step back here) the
+  // enemy is replaced without rewards and without a stage advance.
   gm->user.cur_hp = MegaInt{1};
+  const int stage = gm->cur_stage;
   gm->ExplosionDamage();
   EXPECT_TRUE(gm->userIsKilled);
   EXPECT_EQ(DeadController::Instance()->count_death_marks, 1);
-  EXPECT_FALSE(gm->isChangeEnemy);
+  EXPECT_TRUE(gm->isChangeEnemy);
+  t.run_for(1.0);
+  EXPECT_FALSE(gm->now_kill_user);
+  EXPECT_EQ(gm->cur_stage, stage);
 }
 
 }  // namespace

@@ -90,7 +90,10 @@ TEST_F(Switcher, PanelFadesOutAfterTheSwitch) {
   Swipe(w * 0.2f, w * 0.7f, hgt * 0.5f);
   EXPECT_FALSE(sw->fadeIn);
   EXPECT_FLOAT_EQ(sw->sign_switcher->alpha, 0.0f);
-  EXPECT_TRUE(GameManager::Instance()->did_sign_switch);
+  // The switch was flagged during the swipe: its touch end struck nothing and
+  // consumed the flag.
+  EXPECT_EQ(GameManager::Instance()->user.tap_count.ToSaveString(), "0");
+  EXPECT_FALSE(GameManager::Instance()->did_sign_switch);
 }
 
 TEST_F(Switcher, SavedValueOutsideTheSignsReadsAsZero) {

@@ -1,0 +1,78 @@
+// A steady fight, headless: automatic blows at the tap cap on a card that
+// strikes back, with element statuses on the enemy; one frame (update and
+// draw list) per iteration.
+#include <benchmark/benchmark.h>
+
+#include "engine/engine.h"
+#include "game/character/RPGSystem.h"
+#include "game/combat/BalanceManager.h"
+#include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
+#include "game/combat/NPCSystem.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace {
+
+struct World {
+  platform::Random random{7};
+  platform::ManualMonotonicClock real;
+  platform::ManualWallClock wall;
+  engine::Engine engine;
+  World() : engine(Config()) {}
+  engine::EngineConfig Config() {
+    engine::EngineConfig c;
+    c.random = &random;
+    c.real_clock = &real;
+    c.wall_clock = &wall;
+    return c;
+  }
+  void Frame() {
+    real.advance(1.0 / 60.0);
+    wall.advance(1.0 / 60.0);
+    engine.frame();
+  }
+};
+
+void BM_SteadyFightFrame(benchmark::State& state) {
+  World w;
+  std::vector<NPCInfo> roster(12);
+  for (int i = 0; i < 12; ++i) {
+    roster[static_cast<size_t>(i)].id = i;
+    roster[static_cast<size_t>(i)].hp_rate = 1000.0f;
+    roster[static_cast<size_t>(i)].dmg = 1.0f;
+    roster[static_cast<size_t>(i)].atk_speed = 1.0f;
+    roster[static_cast<size_t>(i)].agility = 1.0f;
+    roster[static_cast<size_t>(i)].resist_phys = roster[static_cast<size_t>(i)].resist_fire = 1.0f;
+    roster[static_cast<size_t>(i)].exp = 1.0f;
+  }
+  NPCSystem::Instance()->Load(roster);
+  BalanceManager* balance = BalanceManager::Instance();
+  balance->m_MaxTapHitsPerTic = 12;
+  balance->m_TicTimeForTapHits = 1.0f;
+  balance->m_MulMosterWaitBeforeAttack = 1.0f;
+  GameFlowManager::Instance()->state = 8;
+  GameManager* gm = GameManager::Instance();
+  RPGSystem::Instance();
+  gm->user.cur_test_lvl = 5;
+  gm->user.hp = RPG::MegaInt{0, 0, 0, 1};
+  gm->user.cur_hp = gm->user.hp;
+  gm->user.dmg_fire = RPG::MegaInt{5};
+  gm->user.special_fire = 1.0f;
+  gm->user.special_poison = 1.0f;
+  gm->user.dmg_poison = RPG::MegaInt{5};
+  gm->cur_stage = 2;
+  gm->StartBattle();
+  for (int i = 0; i < 30; ++i) w.Frame();
+  gm->nowHoldSpecial = true;  // automatic blows pass the running window
+  for (auto _ : state) {
+    gm->Hit();
+    w.Frame();
+    gm->user.cur_hp = gm->user.hp;
+  }
+}
+BENCHMARK(BM_SteadyFightFrame)->Iterations(3000)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

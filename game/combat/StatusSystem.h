@@ -1,0 +1,46 @@
+// The statuses the player's blows put on the enemy in play: their lengths in
+// ticks and the growing strength of burn and poison.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/sprite.h"
+#include "game/core/MegaInt.h"
+#include "game/core/SingletonCrossScene.h"
+
+class StatusSystem : public SingletonCrossScene<StatusSystem> {
+ public:
+  // 0 fire, 1 freeze, 2 poison, 3 shock, 4 stun.
+  std::vector<engine::SpritePtr> status_sprites;
+  float fire_perc = 0.0f;
+  float fire_perc2 = 0.0f;
+  float poison_perc = 0.0f;
+  float poison_perc2 = 0.0f;
+
+  // Starts or refreshes status `id` (0 burn, 1 freeze, 2 poison, 3 shock,
+  // 4 stun) on the enemy card in play; other ids do nothing.
+  void EnemyStatus(int id);
+  RPG::MegaInt GetFireDmg(bool user);
+  RPG::MegaInt GetPoisonDmg(bool user);
+  // A burn (0) or poison (2) has ended: its strength starts again at 0.
+  void StopEnemyStatus(int id);
+  // A new enemy: no burn or poison strength carries over.
+  void ResetEnemyStatuses() { fire_perc = poison_perc = 0.0f; }
+
+  engine::SpritePtr Sprite(int id) const;
+};
+
+// The player's status strip: the three newest entries in view, "+N" for the
+// rest. Ids "0".."3" are the player's statuses, "c" + a card kind a running
+// spell-card effect.
+class StatusController : public SingletonCrossScene<StatusController> {
+ public:
+  std::vector<std::string> skill_ids;
+  int status_count = 0;
+
+  // False, with no change, when the id is already in the strip.
+  bool AddStatus(const std::string& skill_id);
+  void RemoveStatus(const std::string& skill_id);
+  void RemoveStatusByStatusID(int id);
+};
