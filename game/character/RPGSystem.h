@@ -18,6 +18,8 @@
 // record so that a load can be read whole before it replaces anything.
 class RPGSystemState {
  public:
+  // No reachable level comes near this: amounts overflow their 57 groups first.
+  static constexpr int kMaxLevel = 100000;
   int chache_spirit_lvl = 0;
   RPG::MegaInt chache_spirit_lvl_table_xp;
   int chache_lvl_characteristic = 0;

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "game/character/CharacterContext.h"
 #include "game/character/RPGSystem.h"
+#include "platform/error.h"
 #include "game/character/Scaled.h"
 #include "game/core/UserInfo.h"
 #include "platform/log.h"
@@ -280,6 +281,10 @@ void RPGSystem::Load(const std::string& _text) {
   }
   // The battle divides by the meter's size.
   staged.max_concentr1 = std::max(staged.max_concentr1, 1);
+  // The curves are walked level by level up to these: a tampered level far
+  // past any reachable one (amounts overflow long before) must not hang the start.
+  for (int lvl : {staged.chache_spirit_lvl, staged.cache_enemy_lvl, staged.chache_lvl_characteristic})
+    if (lvl < 0 || lvl > kMaxLevel) throw platform::Error("RPGSystem: a level is out of range: " + std::to_string(lvl));
   static_cast<RPGSystemState&>(*this) = staged;
   section_loaded_ = true;
 }

@@ -118,6 +118,12 @@ void GameManager::start() {
   save->LoadDB();
   save->Load();
   StartGame();
+  // A save that could not be read was kept aside and the game started new:
+  // say so once, in the player's language, now that the texts are loaded.
+  if (!save->unreadable_reason.empty()) {
+    CombatServices& services = Services();
+    services.OpenAlert(services.GetLocalText("save_unreadable"));
+  }
 }
 
 void GameManager::StartGame() {

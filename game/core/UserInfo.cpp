@@ -223,7 +223,12 @@ void UserInfo::Load(std::string_view _text) {
     throw platform::Error(std::string("UserInfo: ") + e.what());
   }
   // The level chain is 1-based and indexed by this: a save can never hold less.
-  if (loaded.cur_test_lvl < 1)
+  // Levels far past any reachable one (amounts overflow first) would make the
+  // curves walk for ever at start-up.
+  constexpr int32_t kMaxLevel = 100000;
+  if (loaded.cur_test_lvl < 1 || loaded.cur_test_lvl > kMaxLevel)
     throw ValueError("UserInfo <cur_test_lvl>: out of range: " + std::to_string(loaded.cur_test_lvl));
+  if (loaded.spirit_lvl < 1 || loaded.spirit_lvl > kMaxLevel)
+    throw ValueError("UserInfo <spirit_lvl>: out of range: " + std::to_string(loaded.spirit_lvl));
   *this = std::move(loaded);
 }

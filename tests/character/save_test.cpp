@@ -88,6 +88,15 @@ TEST_F(SaveTest, RPGSystemWithoutItsSectionStartsANewCharacter) {
   EXPECT_EQ(rpg->max_concentr1, 1);
 }
 
+TEST_F(SaveTest, RPGSystemRefusesLevelsNoRunCanReach) {
+  // A tampered level would make the curves walk for ever at start-up.
+  for (const char* element : {"cache_enemy_lvl", "chache_spirit_lvl", "chache_lvl_characteristic"}) {
+    std::string bad = std::string("\t<RPGSystem>\t\t<") + element + ">2000000000</" + element + ">\t</RPGSystem>";
+    EXPECT_THROW(rpg->Load(bad), platform::Error) << element;
+  }
+  EXPECT_NO_THROW(rpg->Load("\t<RPGSystem>\t\t<cache_enemy_lvl>250</cache_enemy_lvl>\t</RPGSystem>"));
+}
+
 // ----- SoulInfo -----
 
 TEST_F(SaveTest, SoulInfoNewGameTextAndRoundTrip) {

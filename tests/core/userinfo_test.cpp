@@ -314,3 +314,16 @@ TEST(UserInfo, BadValuesFailWithTheElementAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserInfo, LevelsNoRunCanReachMakeTheSectionUnreadable) {
+  for (const char* element : {"cur_test_lvl", "spirit_lvl"}) {
+    UserInfo user;
+    std::string bad = std::string("\t<UserInfo>\t\t<") + element + ">2000000000</" + element + ">\t</UserInfo>";
+    EXPECT_ANY_THROW(user.Load(bad)) << element;
+    EXPECT_EQ(user.cur_test_lvl, 1);
+  }
+}
+
+}  // namespace
