@@ -3,6 +3,8 @@
 // twelve kinds and recording battle services.
 #pragma once
 
+#include <algorithm>
+
 #include <deque>
 #include <string>
 #include <utility>
@@ -41,14 +43,15 @@ class ScriptedRandom : public platform::Random {
     if (ints.empty()) return Random::range_exclusive(min, max_exclusive);
     int v = ints.front();
     ints.pop_front();
-    return v;
+    // A scripted value honours the draw's range, as a real source always does.
+    return max_exclusive > min ? std::clamp(v, min, max_exclusive - 1) : min;
   }
   int range_inclusive(int min, int max) override {
     ++int_draws;
     if (ints.empty()) return Random::range_inclusive(min, max);
     int v = ints.front();
     ints.pop_front();
-    return v;
+    return max > min ? std::clamp(v, min, max) : min;
   }
 };
 
