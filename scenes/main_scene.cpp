@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "scenes/boot.h"
 #include "scenes/scene_parts.h"
+#include "scenes/video_overlay.h"
 
 namespace scenes {
 
@@ -127,6 +128,9 @@ void build_main(engine::Engine& e, engine::Scene&) {
   loader->fade = fade;
   loader->load_screen = screen;
   hardware->m_appID_Android = platform::Settings::get().store_app_id;
+
+  // The desktop stand-in of the rewarded videos draws through this.
+  managers->add_component<VideoOverlay>();
 
   // Its first run starts the first load, so it comes after the loader is set.
   managers->add_component<BundleManager>();
