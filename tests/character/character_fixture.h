@@ -16,35 +16,12 @@
 #include "game/character/RPGSystem.h"
 #include "game/character/SoulInfo.h"
 #include "game/core/UserInfo.h"
-#include "platform/random.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/test_engine.h"
 
 namespace character_test {
 
-// Hands out queued draws first (the value itself, whatever the range), then
-// falls back to the seeded source. Counts every draw.
-class ScriptedRandom : public platform::Random {
- public:
-  std::deque<float> floats;
-  std::deque<int> ints;
-  int float_draws = 0;
-  int int_draws = 0;
-
-  float range(float min, float max) override {
-    ++float_draws;
-    if (floats.empty()) return Random::range(min, max);
-    float v = floats.front();
-    floats.pop_front();
-    return v;
-  }
-  int range_exclusive(int min, int max_exclusive) override {
-    ++int_draws;
-    if (ints.empty()) return Random::range_exclusive(min, max_exclusive);
-    int v = ints.front();
-    ints.pop_front();
-    return v;
-  }
-};
+using testing_support::ScriptedRandom;
 
 class TestContext : public CharacterContext {
  public:

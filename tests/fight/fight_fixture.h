@@ -17,43 +17,12 @@
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/NPCSystem.h"
-#include "platform/random.h"
+#include "tests/support/scripted_random.h"
 #include "tests/support/test_engine.h"
 
 namespace fight_test {
 
-// Hands out queued draws first (the value itself, whatever the range), then
-// falls back to the seeded source. Counts every draw.
-class ScriptedRandom : public platform::Random {
- public:
-  std::deque<float> floats;
-  std::deque<int> ints;
-  int float_draws = 0;
-  int int_draws = 0;
-
-  float range(float min, float max) override {
-    ++float_draws;
-    if (floats.empty()) return Random::range(min, max);
-    float v = floats.front();
-    floats.pop_front();
-    return v;
-  }
-  int range_exclusive(int min, int max_exclusive) override {
-    ++int_draws;
-    if (ints.empty()) return Random::range_exclusive(min, max_exclusive);
-    int v = ints.front();
-    ints.pop_front();
-    // A scripted value honours the draw's range, as a real source always does.
-    return max_exclusive > min ? std::clamp(v, min, max_exclusive - 1) : min;
-  }
-  int range_inclusive(int min, int max) override {
-    ++int_draws;
-    if (ints.empty()) return Random::range_inclusive(min, max);
-    int v = ints.front();
-    ints.pop_front();
-    return max > min ? std::clamp(v, min, max) : min;
-  }
-};
+using testing_support::ScriptedRandom;
 
 class RecordingServices : public CombatServices {
  public:
