@@ -69,7 +69,8 @@ class UserFireController : public engine::Behaviour {
   engine::Color start;
   float count_steps = 0.0f;
 
-  void start() override;
+  // The start look (the field `start` takes the hook's usual name).
+  void awake() override;
   void StartFury(float steps);
   void SetStep();
   void StopFury();

@@ -7,3 +7,8 @@ void DamagePool::AddDamage(const std::string& _dmg, int _type) {
   if (_type == 1)
     if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->GetTutorial(2, true);
 }
+
+// Placeholder bodies until the rise is built.
+void DamageView::awake() {}
+void DamageView::StartAnim(int) {}
+engine::Routine DamageView::Anim() { co_return; }

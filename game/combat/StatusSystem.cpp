@@ -73,3 +73,12 @@ void StatusController::RemoveStatusByStatusID(int id) {
   skill_ids.erase(skill_ids.begin() + id);
   status_count = static_cast<int>(skill_ids.size());
 }
+
+// Placeholder bodies until the strip's views are built.
+void StatusView::awake() {}
+void StatusView::SetIcon(const std::string&) {}
+void StatusView::SetPos(float, float) {}
+void StatusView::SetAlpha(bool) {}
+engine::Routine StatusView::AnimAlpha(bool) { co_return; }
+void StatusView::ChangePos(engine::Vec3, engine::Vec3) {}
+void StatusView::ChangePosFromCurrent(engine::Vec3) {}

@@ -16,3 +16,22 @@ void WispManager::DropRedWisps(const std::vector<RPG::MegaInt>& _amounts) {
     if (gm->user.cur_hp > gm->user.hp) gm->user.cur_hp = gm->user.hp;
   }
 }
+
+// Placeholder bodies until the flight is built.
+void WispManager::update() {}
+void WispManager::Drop(const RPG::MegaInt&, int) {}
+void WispManager::CollectWisps() { count_collect_wisp = 0; }
+void WispManager::DestroyAllWisps() {}
+void WispManager::Burst() {}
+void WispManager::FreeSlot(int32_t) {}
+void WispView::awake() {}
+void WispView::on_enable() {}
+void WispView::Tap(int) {}
+void WispView::SwitchType(int) {}
+std::vector<engine::Vec3> WispView::GetPath(engine::Vec3) { return {}; }
+engine::Vec3 WispView::CalculateBezierPoint(float, engine::Vec3, engine::Vec3, engine::Vec3) { return {}; }
+void WispView::MoveInFire() {}
+engine::Routine WispView::WaitAndFlyHome() { co_return; }
+void WispView::End() {}
+void WispView::End2() {}
+void WispView::Hide() {}
