@@ -9,6 +9,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/rect_transform.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -18,6 +19,9 @@ class DamageView : public engine::Behaviour {
  public:
   // The number or message; its effect colour is the outline the pool sets.
   engine::Ref<engine::Text> text;
+  // The text's rectangle, placed by its anchored position; both default to
+  // the first Text under the view and its rect.
+  engine::Ref<engine::RectTransform> pos;
   engine::Vec3 start_pos;
   engine::Vec3 end_pos;
   engine::Color start_col;
@@ -25,7 +29,10 @@ class DamageView : public engine::Behaviour {
   int type = 0;
 
   void awake() override;
-  // Starts the routine "Anim" by name on lane `_type`.
+  // Fills `text` and `pos` where the scene left them unset.
+  void Bind();
+  // Starts the routine "Anim" by name on lane `_type`. A rise already running
+  // is not stopped: the first of the two to end hides the text.
   void StartAnim(int _type);
   engine::Routine Anim();
 };

@@ -9,6 +9,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/rect_transform.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -17,10 +18,14 @@
 class ChangeHPStaminaView : public engine::Behaviour {
  public:
   engine::Ref<engine::Text> text;
+  // Placed by its anchored position; defaults to the text's rect.
+  engine::Ref<engine::RectTransform> pos;
   engine::Vec3 start_pos;
   engine::Vec3 end_pos;
 
   void awake() override;
+  // Fills `text` and `pos` where the scene left them unset.
+  void Bind();
   // Hit-point lane: (110, -311) up to (110, -228); stamina lane: (110, -365)
   // down to (110, -448); then the routine "Anim" by name.
   void StartAnim(bool _hp);
@@ -41,10 +46,14 @@ class ChangeHPStaminaPool : public engine::Behaviour {
 class CostSouls : public engine::Behaviour {
  public:
   engine::Ref<engine::Text> text;
+  // The moving part, placed by its anchored position; defaults to the text's rect.
+  engine::Ref<engine::RectTransform> pos;
   engine::Vec3 start_pos{110.0f, -311.0f, 0.0f};
   engine::Vec3 end_pos{110.0f, -394.0f, 0.0f};
 
   void awake() override;
+  // Fills `text` and `pos` where the scene left them unset.
+  void Bind();
   // Shows the text and slides it from `start_pos` to `end_pos`, then hides it.
   void StartAnim();
   engine::Routine Anim();
