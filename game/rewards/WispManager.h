@@ -19,6 +19,8 @@
 #include "game/core/MegaInt.h"
 #include "game/core/SingletonCrossScene.h"
 
+class WispManager;
+
 class WispView : public engine::Behaviour {
  public:
   engine::Ref<engine::ParticleSystem> particle_sys;
@@ -46,6 +48,20 @@ class WispView : public engine::Behaviour {
   void End();
   void End2();
   void Hide();
+  // A wisp destroyed with its scene while busy gives its id back.
+  void on_destroy() override;
+
+ private:
+  friend class WispManager;
+  // The position of this wisp's target (its own when the target is unset).
+  engine::Vec3 TargetPosition() const;
+  void FlyHome(float duration, void (WispView::*on_arrival)());
+  // The payment of End and End2.
+  void Pay();
+  // Gives the id back, counts the wisp off a collect-all and hides it.
+  void Retire(bool collected);
+
+  engine::Ref<WispManager> manager_;
 };
 
 class WispManager : public SingletonCrossScene<WispManager> {
@@ -76,4 +92,13 @@ class WispManager : public SingletonCrossScene<WispManager> {
   void DestroyAllWisps();
   void Burst();
   void FreeSlot(int32_t id);
+
+ private:
+  friend class WispView;
+  // What a wisp pays on arrival: white into dust (with the flame's burst),
+  // red into hit points, capped by the death marks.
+  void Pay(const RPG::MegaInt& val, int type);
+  // A new wisp object at `id` (appended, or in place of one destroyed with
+  // its scene); nullptr when the template gives nothing.
+  WispView* Make(int32_t id);
 };
