@@ -9,6 +9,7 @@
 #include "game/combat/CardView.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
+#include "game/core/PauseControl.h"
 #include "game/rewards/WispManager.h"
 #include "tests/support/game_harness.h"
 
@@ -102,10 +103,30 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   gm->user.chance_restore_hp = 0.0f;
   gm->KillUser();
   EXPECT_EQ(marks->count_death_marks, marks_before + 1);
-  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h) && gm->back_level; }, 900)) << "no step back";
+  h.step(30);
+  EXPECT_TRUE(gm->back_level);
+  // The lock after a death holds the fight for fifteen minutes of the clock.
+  EXPECT_TRUE(h.shown("GameBlocker"));
+  EXPECT_FLOAT_EQ(h.engine().time().time_scale, 0.0f);
+  h.test_engine().wall_clock().advance(15 * 60 + 1);
+  ASSERT_TRUE(h.run_until([&] { return !h.shown("GameBlocker"); }, 300)) << "the lock never ended";
+  // The new death mark's card is presented and waits for its OK; the idle
+  // player was paused meanwhile, and the resume button goes on.
+  if (engine::Object* effect = h.find("FullScreenEffect")) {
+    ASSERT_TRUE(h.press(effect->find_descendant("close")));
+  }
+  h.step(30);
+  if (h.manager<PauseControl>()->OverlayShown()) {
+    ASSERT_TRUE(h.press("PauseResume"));
+  }
+  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h); }, 900)) << "no enemy after the lock";
+  EXPECT_TRUE(gm->back_level);
 
   // Background (the save), quit, restart: the same enemy, stage and dust.
   ASSERT_TRUE(h.run_until([&] { return ActiveWisps(h) == 0; }, 300));
+  // Paused first, so the quit's own frame changes nothing in the fight.
+  h.manager<PauseControl>()->Pause(true, false);
+  h.step();
   const int enemy_id = gm->cur_enemy.id;
   const RPG::MegaInt enemy_hp = gm->cur_enemy_hp;
   const int stage = gm->cur_stage;
@@ -120,7 +141,11 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   ASSERT_TRUE(h.run_until([&] { return Battle(h) && Battle(h)->cur_enemy_view.get(); }, 2000));
   gm = Battle(h);
   EXPECT_EQ(gm->cur_enemy.id, enemy_id);
-  EXPECT_EQ(gm->cur_enemy_hp.ToSaveString(), enemy_hp.ToSaveString());
+  // The card came back with the saved hit points; on a back level the
+  // passive damage has been wearing it down since.
+  EXPECT_EQ(gm->m_LoadedEnemyCurrentHp.ToSaveString(), enemy_hp.ToSaveString());
+  EXPECT_TRUE(gm->cur_enemy_hp <= enemy_hp);
+  EXPECT_TRUE(gm->back_level);
   EXPECT_EQ(gm->cur_stage, stage);
   EXPECT_EQ(gm->user.cur_test_lvl, level);
   EXPECT_EQ(gm->user.dust.ToSaveString(), dust.ToSaveString());
