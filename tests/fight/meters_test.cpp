@@ -236,18 +236,6 @@ TEST_F(FrameTest, CountdownBarOnlyForTheSelfDetonatingEnemyOffABackLevel) {
   EXPECT_FALSE(timer->active_self());
 }
 
-TEST_F(FrameTest, MissingPartsAreSkipped) {
-  engine::Object* o = Ui("bare");
-  EnemyHPControl* bare = o->add_component<EnemyHPControl>();
-  bare->objs.resize(2);
-  te.step();
-  bare->Open();
-  te.run_for(0.5);
-  bare->Close();
-  te.run_for(0.5);
-  SUCCEED();
-}
-
 // ----- fury flames -----
 
 class FlamesTest : public MetersTest {
@@ -321,6 +309,30 @@ TEST_F(FlamesTest, FuryEndingBeforeItsFlamesAreLitStaysCalm) {
   EXPECT_EQ(Tint(), Rgba8(60, 134, 255));
   EXPECT_TRUE(systems[0]->is_playing());
   EXPECT_TRUE(systems[1]->is_playing());
+}
+
+// Scene parts are set by the builders; a widget without them animates nothing
+// and fails nothing.
+TEST_F(MetersTest, WidgetsWithoutTheirScenePartsDoNothing) {
+  engine::Object* o = Ui("bare");
+  ComboControl* combo = o->add_component<ComboControl>();
+  EnemyHPControl* frame = o->add_component<EnemyHPControl>();
+  frame->objs.resize(2);
+  UserFireController* fire = o->add_component<UserFireController>();
+  fire->materials.resize(1);
+  fire->particles.resize(2);
+  te.step();
+  combo->SetText("x2", false);
+  combo->SetText("x3", false);
+  frame->Open();
+  frame->Close();
+  fire->StartFury(3.0f);
+  te.run_for(0.5);
+  fire->SetStep();
+  fire->StopFury();
+  te.run_for(2.0);
+  EXPECT_FALSE(combo->isAnim) << "the slide ran its course";
+  EXPECT_EQ(fire->count_steps, 1.0f);
 }
 
 }  // namespace

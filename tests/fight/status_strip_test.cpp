@@ -165,6 +165,7 @@ TEST_F(StripTest, SequencesKeepTheThreeNewestInView) {
       {"+0", "+1", "+2", "+3", "+c7", "+c8", "-1", "-c8", "-3", "-0", "-c7", "-2"},
       {"+0", "+1", "+2", "+3", "-2", "+c7", "-c7", "-0", "+c8", "-3"},
       {"+c7", "+c8", "+0", "+1", "+2", "+3", "-c8", "-2", "-c7", "+2", "-3", "-1"},
+      {"+0", "+1", "+2", "+3", "-0", "-1", "-2", "-3", "+c7"},  // placed again while still sliding
   };
   for (bool settle_each : {true, false}) {
     for (const auto& ops : cases) {
