@@ -67,7 +67,7 @@ engine::SpritePtr StatusSystem::Sprite(int id) const {
 
 namespace {
 
-// The number in `text` (after any leading "c"); -1 when there is none.
+// `text` read whole as a number; -1 when it is not one.
 int ParseId(std::string_view text) {
   int value = -1;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
