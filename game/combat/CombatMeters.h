@@ -53,6 +53,11 @@ class EnemyHPControl : public engine::Behaviour {
   // The frame's shape at progress `d`: 1 closed (ends at +-80, width 170),
   // 0 open (ends at +-307, width 614).
   void SetShape(float d);
+
+ private:
+  // Every graphic of `objs` to `alpha` in 0.1 s of game time.
+  void FadeObjs(float alpha);
+  void SetFrameAlpha(float alpha);
 };
 
 // The flames on the player's side: calm blue, orange and burning down step by
@@ -75,4 +80,11 @@ class UserFireController : public engine::Behaviour {
   void SetStep();
   void StopFury();
   engine::Routine StartFuryAnim();
+
+ private:
+  void SetTint(engine::Color color);
+  // The start lifetime of particle system 1.
+  void SetLifetime(float lifetime);
+  void PlayParticles();
+  engine::RoutineHandle fury_anim_;
 };

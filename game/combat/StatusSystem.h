@@ -76,4 +76,14 @@ class StatusController : public SingletonCrossScene<StatusController> {
   bool AddStatus(const std::string& skill_id);
   void RemoveStatus(const std::string& skill_id);
   void RemoveStatusByStatusID(int id);
+
+ private:
+  StatusView* View(int i) const;
+  // View i slides from where it stands to (x, 0).
+  void SlideTo(int i, float x);
+  // View i shows `skill_id`, slides from (from_x, 0) to (to_x, 0) and fades in.
+  void Enter(int i, const std::string& skill_id, float from_x, float to_x);
+  void FadeOut(int i);
+  // "+N" for the entries out of view; hidden when there are none.
+  void UpdateCounter();
 };
