@@ -14,8 +14,8 @@ constexpr engine::Vec3 kCardPos{-300.0f, 0.0f, 109.0f};
 constexpr float kCardScale = 2.0f;
 constexpr float kCardCameraDistance = 19.5f;
 constexpr float kCardCameraDrop = 2.7f;
-constexpr engine::Vec3 kCardStatusIconPos{1.9f, -2.4f, -0.05f};
-constexpr float kCardStatusIconScale = 1.4f;
+constexpr engine::Vec3 kCardStatusIconPos{0.95f, -1.25f, -0.05f};  // the lower right corner
+constexpr float kCardStatusIconScale = 0.8f;
 
 // The wisps' world: seen from (0, 0, -60), so the plane z = 40 at which they
 // hang spans the canvas at kWorldPerCanvas world units per canvas unit.
