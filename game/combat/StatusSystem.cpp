@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/tween.h"
@@ -110,7 +112,9 @@ void StatusController::UpdateCounter() {
   if (!label) return;
   const int hidden = static_cast<int>(skill_ids.size()) - 3;
   if (hidden > 0) {
-    label->set_text("+" + std::to_string(hidden));
+    std::string text = "+";
+    text += std::to_string(hidden);
+    label->set_text(std::move(text));
     label->object().set_active(true);
   } else {
     label->object().set_active(false);

@@ -98,7 +98,7 @@ class StripTest : public ::testing::Test {
     return out;
   }
   std::string Label() const { return label->object().active_self() ? label->text : "(hidden)"; }
-  static std::string ExpectedLabel(size_t n) { return n > 3 ? "+" + std::to_string(n - 3) : "(hidden)"; }
+  static std::string ExpectedLabel(size_t n) { return n > 3 ? std::string("+").append(std::to_string(n - 3)) : "(hidden)"; }
 
   testing_support::TestEngine te;
   testing_support::TempDir assets{false};
