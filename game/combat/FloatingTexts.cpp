@@ -61,6 +61,19 @@ View* MakeView(engine::Behaviour& pool, const engine::Template& tmpl, const char
   return view;
 }
 
+// Shows the text and slides it from `from` to `to` in real-time steps.
+engine::Routine Slide(engine::Ref<engine::RectTransform> pos, engine::Ref<engine::Text> text, engine::Vec3 from,
+                      engine::Vec3 to) {
+  Place(pos, from, to, 0.0f);
+  Show(text, true);
+  float d = 0.0f;
+  while (d < 1.0f) {
+    co_await engine::realtime(kStep);
+    d += kStepLength;
+    Place(pos, from, to, d);
+  }
+}
+
 template <class View>
 View* Reuse(std::vector<engine::Ref<View>>& pool, int& cur) {
   if (pool.empty()) return nullptr;
@@ -89,14 +102,7 @@ void ChangeHPStaminaView::StartAnim(bool _hp) {
 }
 
 engine::Routine ChangeHPStaminaView::Anim() {
-  Place(pos, start_pos, end_pos, 0.0f);
-  Show(text, true);
-  float d = 0.0f;
-  while (d < 1.0f) {
-    co_await engine::realtime(kStep);
-    d += kStepLength;
-    Place(pos, start_pos, end_pos, d);
-  }
+  co_await Slide(pos, text, start_pos, end_pos);
   if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->GetTutorial(10, true);
   Show(text, false);
 }
@@ -138,14 +144,7 @@ void CostSouls::StartAnim() {
 }
 
 engine::Routine CostSouls::Anim() {
-  Place(pos, start_pos, end_pos, 0.0f);
-  Show(text, true);
-  float d = 0.0f;
-  while (d < 1.0f) {
-    co_await engine::realtime(kStep);
-    d += kStepLength;
-    Place(pos, start_pos, end_pos, d);
-  }
+  co_await Slide(pos, text, start_pos, end_pos);
   Show(text, false);
 }
 
