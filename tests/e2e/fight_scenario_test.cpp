@@ -78,6 +78,22 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   EXPECT_EQ(h.label("L_stage"), "2/10");
   ASSERT_GT(ActiveWisps(h), 0) << "the kill dropped no wisps";
   EXPECT_EQ(gm->user.dust.ToSaveString(), dust_before.ToSaveString());
+  // Once out, a wisp under the finger flies home at once.
+  h.run_for(0.7);
+  WispManager* wisps = h.manager<WispManager>();
+  WispView* tapped = nullptr;
+  for (const auto& w : wisps->pool)
+    if (w.get() && w->object().active_self() && !w->nowEnd) tapped = w.get();
+  ASSERT_NE(tapped, nullptr);
+  const engine::Vec3 at = wisps->raycast_cam->world_to_screen_point(tapped->transform().position());
+  auto homing = [&] {
+    int n = 0;
+    for (const auto& w : wisps->pool) n += w.get() && w->object().active_self() && w->nowEnd;
+    return n;
+  };
+  const int homing_before = homing();
+  h.tap_screen({at.x, at.y});
+  EXPECT_EQ(homing(), homing_before + 1) << "the tap did not reach the wisp";
   ASSERT_TRUE(h.run_until([&] { return ActiveWisps(h) == 0; }, 300)) << "wisps never arrived";
   EXPECT_GT(gm->user.dust, dust_before);
   EXPECT_EQ(h.label("L_dust"), gm->user.dust.ToString());
@@ -137,14 +153,12 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   h.restart();
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
   ASSERT_TRUE(h.press("IntroTap"));
-  ASSERT_TRUE(h.run_until_scene("Game"));
+  // Looked at in the frame the card comes back: on a back level the passive
+  // damage wears the enemy down from then on.
   ASSERT_TRUE(h.run_until([&] { return Battle(h) && Battle(h)->cur_enemy_view.get(); }, 2000));
   gm = Battle(h);
   EXPECT_EQ(gm->cur_enemy.id, enemy_id);
-  // The card came back with the saved hit points; on a back level the
-  // passive damage has been wearing it down since.
-  EXPECT_EQ(gm->m_LoadedEnemyCurrentHp.ToSaveString(), enemy_hp.ToSaveString());
-  EXPECT_TRUE(gm->cur_enemy_hp <= enemy_hp);
+  EXPECT_EQ(gm->cur_enemy_hp.ToSaveString(), enemy_hp.ToSaveString());
   EXPECT_TRUE(gm->back_level);
   EXPECT_EQ(gm->cur_stage, stage);
   EXPECT_EQ(gm->user.cur_test_lvl, level);
