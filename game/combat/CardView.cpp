@@ -633,7 +633,7 @@ void CardView::Dead() {
 engine::Routine CardView::BossDeadAnimation() {
   if (engine::ParticleSystem* fx = dead_effect.get()) fx->play();
   for (engine::SpriteRenderer* r : {border.get(), img.get(), element.get()})
-    if (r) Tweens().color_to(*r, engine::Color{1.0f, 1.0f, 1.0f, 0.0f}, 0.15f).delay(0.1f);
+    if (r && r->object().active_in_hierarchy()) Tweens().color_to(*r, engine::Color{1.0f, 1.0f, 1.0f, 0.0f}, 0.15f).delay(0.1f);
   co_await engine::seconds(0.8);
   SelfDestroy();
 }
