@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game/combat/CardView.h"
+#include "game/combat/CombatMeters.h"
+#include "game/combat/DamagePool.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
 #include "game/core/PauseControl.h"
@@ -74,6 +76,12 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   // The first kill: dust comes with the wisps, not before they arrive.
   const RPG::MegaInt dust_before = gm->user.dust;
   KillCurrentEnemy(h);
+  // The blows floated their damage over the card; the next enemy's bar frame is open.
+  ASSERT_NE(gm->damage_pool.get(), nullptr);
+  EXPECT_GT(gm->damage_pool->pool.size(), 0u);
+  ASSERT_NE(gm->en_hp_control.get(), nullptr);
+  h.run_for(0.5);
+  EXPECT_FLOAT_EQ(gm->en_hp_control->obj->alpha, 1.0f);
   EXPECT_EQ(gm->cur_stage, 2);
   EXPECT_EQ(h.label("L_stage"), "2/10");
   ASSERT_GT(ActiveWisps(h), 0) << "the kill dropped no wisps";
