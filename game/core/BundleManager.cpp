@@ -47,19 +47,26 @@ void BundleManager::SetStatus(const std::string& text) {
   if (engine::Text* label = status.get()) label->set_text(text);
 }
 
-void BundleManager::ReadInfo(const std::string& xml_text) {
+void BundleManager::ReadPackList(const std::string& xml_text, std::vector<std::string>& names,
+                                 std::vector<int>& pack_versions) {
   pugi::xml_document doc;
   platform::parse_xml(doc, xml_text);
+  std::vector<std::string> read_names;
+  std::vector<int> read_versions;
   for (const auto& node : platform::select_nodes(doc, "platforms/" + GetPlatform() + "/file")) {
     const std::string name = platform::inner_text(node);
     if (!IsSafePackName(name)) {
       platform::log_error("pack list: the pack name '" + name + "' is refused");
       continue;
     }
-    versions.push_back(platform::parse_int(platform::required_attribute(node, "version")));
-    files.push_back(name);
+    read_versions.push_back(platform::parse_int(platform::required_attribute(node, "version")));
+    read_names.push_back(name);
   }
+  names.insert(names.end(), read_names.begin(), read_names.end());
+  pack_versions.insert(pack_versions.end(), read_versions.begin(), read_versions.end());
 }
+
+void BundleManager::ReadInfo(const std::string& xml_text) { ReadPackList(xml_text, files, versions); }
 
 engine::Routine BundleManager::GetInfo() {
   SetStatus("Check Updates...");

@@ -59,6 +59,10 @@ class BundleManager : public SingletonCrossScene<BundleManager> {
   static bool IsSafePackName(const std::string& name);
   // Where a pack's bytes and version are kept.
   static std::string CachePath(const std::string& name);
+  // The pack list's entries for this platform, in list order: names refused
+  // by IsSafePackName are left out (logged); a list that does not parse, or
+  // an entry without a whole version, throws and yields nothing.
+  static void ReadPackList(const std::string& xml_text, std::vector<std::string>& names, std::vector<int>& pack_versions);
 
  private:
   void ReadInfo(const std::string& xml_text);

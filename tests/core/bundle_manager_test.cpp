@@ -144,4 +144,15 @@ TEST_F(PackDownload, AFailedSizeRequestStopsTheDownload) {
   EXPECT_TRUE(log.contains("pack npc"));
 }
 
+TEST_F(PackDownload, AListWithABrokenEntryYieldsNothing) {
+  served["http://packs.test/bundles_info.xml"] =
+      "<platforms><iOS><file version=\"2\">npc</file><file version=\"two\">cards</file></iOS></platforms>";
+  platform::LogCapture log;
+  Run();
+  EXPECT_TRUE(log.contains("pack list:"));
+  EXPECT_TRUE(bm->files.empty());
+  EXPECT_TRUE(bm->versions.empty());
+  EXPECT_TRUE(bm->bundles.empty());
+}
+
 }  // namespace
