@@ -4,6 +4,7 @@
 // the walk in.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_world.h"
 #include "engine/engine.h"
 #include "engine/sprite_renderer.h"
 #include "game/character/RPGSystem.h"
@@ -11,25 +12,10 @@
 #include "game/combat/DropChanceLogic.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
-#include "platform/clock.h"
-#include "platform/random.h"
 
 namespace {
 
-struct World {
-  platform::Random random{7};
-  platform::ManualMonotonicClock real;
-  platform::ManualWallClock wall;
-  engine::Engine engine;
-  World() : engine(Config()) {}
-  engine::EngineConfig Config() {
-    engine::EngineConfig c;
-    c.random = &random;
-    c.real_clock = &real;
-    c.wall_clock = &wall;
-    return c;
-  }
-};
+using bench::World;
 
 void BM_GetDrop(benchmark::State& state) {
   World w;
@@ -82,9 +68,7 @@ void BM_WalkFrame(benchmark::State& state) {
   // A walk that never ends: one frame of it per iteration.
   bg->StartMovement(1 << 30);
   for (auto _ : state) {
-    w.real.advance(1.0 / 30.0);
-    w.wall.advance(1.0 / 30.0);
-    w.engine.frame();
+    w.Frame();
   }
 }
 BENCHMARK(BM_WalkFrame);

@@ -3,36 +3,17 @@
 // draw list) per iteration.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_world.h"
 #include "engine/engine.h"
 #include "game/character/RPGSystem.h"
 #include "game/combat/BalanceManager.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/NPCSystem.h"
-#include "platform/clock.h"
-#include "platform/random.h"
 
 namespace {
 
-struct World {
-  platform::Random random{7};
-  platform::ManualMonotonicClock real;
-  platform::ManualWallClock wall;
-  engine::Engine engine;
-  World() : engine(Config()) {}
-  engine::EngineConfig Config() {
-    engine::EngineConfig c;
-    c.random = &random;
-    c.real_clock = &real;
-    c.wall_clock = &wall;
-    return c;
-  }
-  void Frame() {
-    real.advance(1.0 / 60.0);
-    wall.advance(1.0 / 60.0);
-    engine.frame();
-  }
-};
+using bench::World;
 
 void BM_SteadyFightFrame(benchmark::State& state) {
   World w;
@@ -63,11 +44,11 @@ void BM_SteadyFightFrame(benchmark::State& state) {
   gm->user.dmg_poison = RPG::MegaInt{5};
   gm->cur_stage = 2;
   gm->StartBattle();
-  for (int i = 0; i < 30; ++i) w.Frame();
+  for (int i = 0; i < 30; ++i) w.Frame(1.0 / 60.0);
   gm->nowHoldSpecial = true;  // automatic blows pass the running window
   for (auto _ : state) {
     gm->Hit();
-    w.Frame();
+    w.Frame(1.0 / 60.0);
     gm->user.cur_hp = gm->user.hp;
   }
 }

@@ -181,7 +181,7 @@ void Engine::destroy(Object* object) {
     for (auto& c : o->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.stop_all(*b);
   }
-  destroy_queue_.push_back(object);
+  destroy_queue_.emplace_back(object);
 }
 
 void Engine::destroy(Component* component) {
@@ -272,8 +272,8 @@ void Engine::destroy_now(Object* object) {
 
 void Engine::flush_destroys() {
   while (!destroy_queue_.empty()) {
-    std::vector<Ref<Object>> batch(destroy_queue_.begin(), destroy_queue_.end());
-    destroy_queue_.clear();
+    std::vector<Ref<Object>> batch;
+    batch.swap(destroy_queue_);
     for (auto& ref : batch)
       if (Object* o = ref.get()) destroy_now(o);
   }

@@ -186,7 +186,8 @@ class Engine {
   std::vector<Behaviour*> behaviours_;  // update order; destroyed entries become null
   std::vector<Behaviour*> pending_start_;
   std::vector<Component*> pending_wake_;
-  std::vector<Object*> destroy_queue_;
+  // Refs: an unload may destroy a queued object before the queue is flushed.
+  std::vector<Ref<Object>> destroy_queue_;
   std::unordered_map<std::type_index, std::vector<Component*>> by_type_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> type_states_;
   uint64_t serial_;

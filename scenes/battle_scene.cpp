@@ -21,6 +21,8 @@
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
+#include "game/combat/StatusSystem.h"
+#include "scenes/battle_parts.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
@@ -137,7 +139,7 @@ void BuildRow(engine::Engine& e, Object* parent, const char* side, BackgroundSys
 
 }  // namespace
 
-void build_battle(engine::Engine& e, engine::Scene&) {
+void build_battle(engine::Engine& e, engine::Scene& scene) {
   // The backdrop and the scenery of the walk.
   Object* world = e.create_object("BattleWorld");
   Object* cam = e.create_object("BattleCamera", world);
@@ -162,9 +164,16 @@ void build_battle(engine::Engine& e, engine::Scene&) {
   managers->add_component<BalanceManager>();
   managers->add_component<GameFlowManager>();
   managers->add_component<DeadController>();
+  managers->add_component<StatusSystem>();
   auto* gm = managers->add_component<GameManager>();
   gm->run_startup = true;
   gm->lvl_selector = managers->add_component<LevelSelector>();
+
+  // The card, the wisps and the flames in the world; their views on the game screen.
+  build_fight_world(e, world, *gm);
+  for (Object* root : scene.roots())
+    if (root->name() == "GameUI")
+      if (Object* screen = root->find_descendant("GameScreen")) build_fight_views(e, screen, *gm);
 
   // The lock panel, over the interface.
   engine::Canvas* canvas = engine::create_canvas(e, "BattleUI");

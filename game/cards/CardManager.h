@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/sprite.h"
 #include "game/core/SingletonCrossScene.h"
 
 class CardManager : public SingletonCrossScene<CardManager> {
@@ -21,6 +24,13 @@ class CardManager : public SingletonCrossScene<CardManager> {
   int32_t max_card_in_deck = 0;
 
   void SetCardColActive(bool active) { now_menu_down = active; }
+  // The small icon of spell-card kind `kind` (the status strip shows it while
+  // the card's effect runs).
+  engine::SpritePtr GetCardIcon(int kind) {
+    char name[48];
+    std::snprintf(name, sizeof name, "Bundles/Cards/skill_icon_%03d", kind);
+    return engine::Engine::current().resources().load_sprite(name);
+  }
   // Start-up step of the battle.
   void Init() {}
 };

@@ -391,166 +391,144 @@ void CardView::StandardTick(int c, int& cycle_count, bool _strong_allowed) {
   }
 }
 
-engine::Routine CardView::UpdateAI() {
+// Every behaviour ticks every 0.1 s of game time; its tick sees the cycle
+// count before this tick (`c`) and may set the next one.
+engine::Routine CardView::Ticks(TickFn tick) {
   int cycle_count = 0;
   while (true) {
     co_await engine::seconds(0.1);
     ++ticks;
     const int c = cycle_count;
     cycle_count = c + 1;
+    (this->*tick)(c, cycle_count);
+  }
+}
+
+engine::Routine CardView::UpdateAI() { return Ticks(&CardView::TickStandard); }
+engine::Routine CardView::UpdateAILunge() { return Ticks(&CardView::TickLunge); }
+engine::Routine CardView::UpdateAIDoubleStrike() { return Ticks(&CardView::TickDoubleStrike); }
+engine::Routine CardView::UpdateAIDrain() { return Ticks(&CardView::TickDrain); }
+engine::Routine CardView::KamiKaze() { return Ticks(&CardView::TickKamiKaze); }
+engine::Routine CardView::UpdateAINovice() { return Ticks(&CardView::TickNovice); }
+
+void CardView::TickStandard(int c, int& cycle_count) {
+  StandardTick(c, cycle_count, true);
+}
+
+void CardView::TickLunge(int c, int& cycle_count) {
+  if (state == NPCState::Start) {
+    const int w = wait_before_first_attack2;
+    if (c == w || c == w + 7) {
+      attack = true;
+      lunge_ticks.push_back(ticks);
+      Attack(false);
+      RunStrikeEffect();
+    } else if (c == w + 6 || c == w + 13) {
+      Attack(true);
+    } else if (c == w + 17) {
+      cycle_count = 0;
+      state = NPCState::Idle;
+      attack = false;
+    }
+  } else if (state != NPCState::Dead && state != NPCState::SelfDetonation) {
     StandardTick(c, cycle_count, true);
   }
 }
 
-engine::Routine CardView::UpdateAILunge() {
-  int cycle_count = 0;
-  while (true) {
-    co_await engine::seconds(0.1);
-    ++ticks;
-    const int c = cycle_count;
-    cycle_count = c + 1;
-    if (state == NPCState::Start) {
-      const int w = wait_before_first_attack2;
-      if (c == w || c == w + 7) {
-        attack = true;
-        lunge_ticks.push_back(ticks);
-        Attack(false);
-        RunStrikeEffect();
-      } else if (c == w + 6 || c == w + 13) {
-        Attack(true);
-      } else if (c == w + 17) {
+void CardView::TickDoubleStrike(int c, int& cycle_count) {
+  switch (state) {
+    case NPCState::Start:
+    case NPCState::Idle:
+      StandardTick(c, cycle_count, false);
+      break;
+    case NPCState::Attack:
+      if (c == 10) {
         cycle_count = 0;
         state = NPCState::Idle;
         attack = false;
+      } else if (c == 6) {
+        Attack(true);
+        RunClawsEffect();
+      } else if (c == 0) {
+        attack = true;
+        lunge_ticks.push_back(ticks);
+        Attack(false);
       }
-    } else if (state != NPCState::Dead && state != NPCState::SelfDetonation) {
-      StandardTick(c, cycle_count, true);
-    }
+      break;
+    case NPCState::Frozen:
+      StopClawsEffect();
+      cycle_count = c;
+      break;
+    default:
+      break;
   }
 }
 
-engine::Routine CardView::UpdateAIDoubleStrike() {
-  int cycle_count = 0;
-  while (true) {
-    co_await engine::seconds(0.1);
-    ++ticks;
-    const int c = cycle_count;
-    cycle_count = c + 1;
-    switch (state) {
-      case NPCState::Start:
-      case NPCState::Idle:
-        StandardTick(c, cycle_count, false);
-        break;
-      case NPCState::Attack:
-        if (c == 10) {
-          cycle_count = 0;
-          state = NPCState::Idle;
-          attack = false;
-        } else if (c == 6) {
-          Attack(true);
-          RunClawsEffect();
-        } else if (c == 0) {
-          attack = true;
-          lunge_ticks.push_back(ticks);
-          Attack(false);
-        }
-        break;
-      case NPCState::Frozen:
-        StopClawsEffect();
-        cycle_count = c;
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-engine::Routine CardView::UpdateAIDrain() {
-  int cycle_count = 0;
-  while (true) {
-    co_await engine::seconds(0.1);
-    ++ticks;
-    const int c = cycle_count;
-    cycle_count = c + 1;
-    switch (state) {
-      case NPCState::Start:
-        StandardTick(c, cycle_count, false);
-        break;
-      case NPCState::Idle:
-        if (c == 0) {
-          Fly();
-        } else if (c == attack_wait_cycles + 10) {
-          cycle_count = 0;
-          state = NPCState::Attack;
-        }
-        break;
-      case NPCState::Attack:
-        if (c == 19) {
-          cycle_count = 0;
-          state = NPCState::Idle;
-          attack = false;
-        } else if (c == 0) {
-          lunge_ticks.push_back(ticks);
-          if (VFXManager* vfx = Vfx()) vfx->PlayDrain();
-          if (GameManager* gm = GameManager::Instance()) gm->StartDrainHP();
-        }
-        break;
-      case NPCState::Frozen:
-        cycle_count = c;
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-engine::Routine CardView::KamiKaze() {
-  int cycle_count = 0;
-  while (true) {
-    co_await engine::seconds(0.1);
-    ++ticks;
-    const int c = cycle_count;
-    cycle_count = c + 1;
-    switch (state) {
-      case NPCState::Start:
-        if (c == 0) {
-          if (GameManager* gm = GameManager::Instance()) gm->CountDownToSelfExplousion();
-        } else if (c + 1 == wait_before_first_attack) {
-          cycle_count = 0;
-          state = NPCState::Attack;
-        }
-        break;
-      case NPCState::Idle:
-      case NPCState::Attack:
-      case NPCState::Frozen:
-        StandardTick(c, cycle_count, false);
-        break;
-      case NPCState::SelfDetonation:
-        start_routine("DisableCardWithDelay", DisableCardWithDelay(1.1f));
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-engine::Routine CardView::UpdateAINovice() {
-  int cycle_count = 0;
-  while (true) {
-    co_await engine::seconds(0.1);
-    ++ticks;
-    const int c = cycle_count;
-    cycle_count = c + 1;
-    if (state == NPCState::Start) {
+void CardView::TickDrain(int c, int& cycle_count) {
+  switch (state) {
+    case NPCState::Start:
+      StandardTick(c, cycle_count, false);
+      break;
+    case NPCState::Idle:
       if (c == 0) {
+        Fly();
+      } else if (c == attack_wait_cycles + 10) {
+        cycle_count = 0;
+        state = NPCState::Attack;
+      }
+      break;
+    case NPCState::Attack:
+      if (c == 19) {
         cycle_count = 0;
         state = NPCState::Idle;
+        attack = false;
+      } else if (c == 0) {
+        lunge_ticks.push_back(ticks);
+        if (VFXManager* vfx = Vfx()) vfx->PlayDrain();
+        if (GameManager* gm = GameManager::Instance()) gm->StartDrainHP();
       }
-    } else if (state == NPCState::Idle) {
-      if (c >= 2) cycle_count = 2;
-    } else if (state == NPCState::Frozen) {
+      break;
+    case NPCState::Frozen:
       cycle_count = c;
+      break;
+    default:
+      break;
+  }
+}
+
+void CardView::TickKamiKaze(int c, int& cycle_count) {
+  switch (state) {
+    case NPCState::Start:
+      if (c == 0) {
+        if (GameManager* gm = GameManager::Instance()) gm->CountDownToSelfExplousion();
+      } else if (c + 1 == wait_before_first_attack) {
+        cycle_count = 0;
+        state = NPCState::Attack;
+      }
+      break;
+    case NPCState::Idle:
+    case NPCState::Attack:
+    case NPCState::Frozen:
+      StandardTick(c, cycle_count, false);
+      break;
+    case NPCState::SelfDetonation:
+      start_routine("DisableCardWithDelay", DisableCardWithDelay(1.1f));
+      break;
+    default:
+      break;
+  }
+}
+
+void CardView::TickNovice(int c, int& cycle_count) {
+  if (state == NPCState::Start) {
+    if (c == 0) {
+      cycle_count = 0;
+      state = NPCState::Idle;
     }
+  } else if (state == NPCState::Idle) {
+    if (c >= 2) cycle_count = 2;
+  } else if (state == NPCState::Frozen) {
+    cycle_count = c;
   }
 }
 
@@ -633,7 +611,7 @@ void CardView::Dead() {
 engine::Routine CardView::BossDeadAnimation() {
   if (engine::ParticleSystem* fx = dead_effect.get()) fx->play();
   for (engine::SpriteRenderer* r : {border.get(), img.get(), element.get()})
-    if (r) Tweens().color_to(*r, engine::Color{1.0f, 1.0f, 1.0f, 0.0f}, 0.15f).delay(0.1f);
+    if (r && r->object().active_in_hierarchy()) Tweens().color_to(*r, engine::Color{1.0f, 1.0f, 1.0f, 0.0f}, 0.15f).delay(0.1f);
   co_await engine::seconds(0.8);
   SelfDestroy();
 }

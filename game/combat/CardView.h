@@ -133,5 +133,14 @@ class CardView : public engine::Behaviour {
   void LeaveHold();
   // One tick of the standard routine (shared with the lunging one after its opening).
   void StandardTick(int c, int& cycle_count, bool _strong_allowed);
+  // One tick of each behaviour's routine.
+  using TickFn = void (CardView::*)(int c, int& cycle_count);
+  engine::Routine Ticks(TickFn tick);
+  void TickStandard(int c, int& cycle_count);
+  void TickLunge(int c, int& cycle_count);
+  void TickDoubleStrike(int c, int& cycle_count);
+  void TickDrain(int c, int& cycle_count);
+  void TickKamiKaze(int c, int& cycle_count);
+  void TickNovice(int c, int& cycle_count);
   bool lunge_pending = false;
 };

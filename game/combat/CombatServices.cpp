@@ -5,6 +5,8 @@
 
 #include "engine/engine.h"
 #include "game/character/SignSwitcher.h"
+#include "game/combat/CombatMeters.h"
+#include "game/combat/FloatingTexts.h"
 #include "game/combat/GameManager.h"
 #include "game/core/AudioManager.h"
 #include "game/core/LanguageSystem.h"
@@ -93,6 +95,21 @@ void CombatServices::UpdateStaminaViews(bool _anim) {
 
 void CombatServices::UpdateDustEssenceViews() {
   if (GUIManager* gui = GUIManager::Instance()) gui->UpdateDustEssenceViews();
+}
+
+void CombatServices::ComboSetText(const std::string& _text, bool _init) {
+  if (GameManager* gm = Game())
+    if (ComboControl* combo = gm->combo.get()) combo->SetText(_text, _init);
+}
+
+void CombatServices::TakeSouls(const std::string& _souls) {
+  if (GameManager* gm = Game())
+    if (SoulsCostPool* pool = gm->cost_pool.get()) pool->TakeSouls(_souls);
+}
+
+void CombatServices::ChangeHPStaminaPoints(const std::string& _points, bool _plus, bool _hp) {
+  if (GameManager* gm = Game())
+    if (ChangeHPStaminaPool* pool = gm->hpstamina_pool.get()) pool->ChangeHPStaminaPoints(_points, _plus, _hp);
 }
 
 void CombatServices::UpdateBuyBtns() {

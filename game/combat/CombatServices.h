@@ -2,9 +2,8 @@
 // windows, drop presentation, view refreshes, the scene loader), gathered
 // behind one seam. The default reaches the real managers (PauseControl,
 // AudioManager, LanguageSystem, PopupManager, VFXManager, GUIManager,
-// MySceneManager, the sign switcher and buy buttons of the battle manager);
-// the views of the fight that come later (combo label, price texts, change
-// texts) do nothing yet. Tests install their own to record the calls.
+// MySceneManager, the sign switcher, buy buttons and fight views of the
+// battle manager). Tests install their own to record the calls.
 #pragma once
 
 #include <string>
@@ -47,14 +46,14 @@ class CombatServices {
   virtual void UpdateHPViews(bool _anim);
   virtual void UpdateStaminaViews(bool _anim);
   virtual void UpdateDustEssenceViews();
-  // Battle views built with the fight and the screens: the combo label
-  // (ComboControl.SetText), the price floating over the dust counter
-  // (SoulsCostPool.TakeSouls) and the buy buttons (BuyBtnController.UpdateBtns).
-  virtual void ComboSetText(const std::string& /*_text*/, bool /*_init*/) {}
-  virtual void TakeSouls(const std::string& /*_souls*/) {}
+  // The battle manager's views: the combo label (ComboControl.SetText), the
+  // price floating under the dust counter (SoulsCostPool.TakeSouls) and the
+  // buy buttons (BuyBtnController.UpdateBtns).
+  virtual void ComboSetText(const std::string& _text, bool _init);
+  virtual void TakeSouls(const std::string& _souls);
   virtual void UpdateBuyBtns();
   // ChangeHPStaminaPool.ChangeHPStaminaPoints: a change floating over a lane.
-  virtual void ChangeHPStaminaPoints(const std::string& /*_points*/, bool /*_plus*/, bool /*_hp*/) {}
+  virtual void ChangeHPStaminaPoints(const std::string& _points, bool _plus, bool _hp);
   // Start-up calls into the frame and the screens.
   virtual void LanguageInit();
   virtual void AudioInit();

@@ -12,6 +12,7 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/StatusSystem.h"
 #include "game/core/PauseControl.h"
+#include "game/combat/CombatMeters.h"
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/EffectScripts.h"
@@ -264,10 +265,13 @@ void GameManager::MeterStep() {
 
 engine::Routine GameManager::FuryCounter() {
   now_fury_count = true;
+  if (UserFireController* fire = user_fire.get()) fire->StartFury(fury_counter / 0.1f);
   while (fury_counter > 0.0f) {
     co_await engine::seconds(0.1);
+    if (UserFireController* fire = user_fire.get()) fire->SetStep();
     fury_counter -= 0.1f;
   }
+  if (UserFireController* fire = user_fire.get()) fire->StopFury();
   now_fury_count = false;
   concentration_counter = 0.0f;
   cur_combo_counter = 1.0f;

@@ -8,6 +8,7 @@
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
 #include "game/combat/CardView.h"
+#include "game/combat/CombatMeters.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/DropChanceLogic.h"
 #include "game/combat/GameFlowManager.h"
@@ -121,6 +122,7 @@ engine::Routine GameManager::DelayOnBossDimension() {
 
 void GameManager::KillCurEnemy() {
   isChangeEnemy = true;
+  if (EnemyHPControl* frame = en_hp_control.get()) frame->Close();
   CardView* card = cur_enemy_view.get();
   if (card) {
     platform::Random& random = engine::Engine::current().random();
@@ -216,6 +218,7 @@ void GameManager::AdvanceStage() {
 
 void GameManager::KillCurEnemyWithoutDrop() {
   isChangeEnemy = true;
+  if (EnemyHPControl* frame = en_hp_control.get()) frame->Close();
   now_kill_user = false;
   if (CardView* card = cur_enemy_view.get()) card->Dead();
   enemy_armor = MegaInt::Zero;
@@ -473,6 +476,7 @@ engine::Routine GameManager::GetNewEnemy(bool _start) {
     enemy_hp = base * cur_enemy.hp_rate;
   }
   cur_enemy_hp = enemy_hp * ReduceMonsterHP();
+  if (EnemyHPControl* frame = en_hp_control.get()) frame->Open();
   if (restored) {
     cur_enemy_hp = m_LoadedEnemyCurrentHp;
     cur_enemy_armor = m_LoadedEnemyCurrentArmor;

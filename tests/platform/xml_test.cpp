@@ -10,9 +10,13 @@ namespace {
 std::string walk_events(std::string_view text) {
   std::string events;
   platform::XmlWalker walker;
-  walker.start = [&](std::string_view name) { events += "<" + std::string(name) + ">"; };
-  walker.text = [&](std::string_view t) { events += "'" + std::string(t) + "'"; };
-  walker.end = [&](std::string_view name) { events += "</" + std::string(name) + ">"; };
+  // Appended piece by piece (GCC 12 warns falsely on "<" + std::string).
+  auto add = [&](std::string_view a, std::string_view b, std::string_view c) {
+    events.append(a).append(b).append(c);
+  };
+  walker.start = [&](std::string_view name) { add("<", name, ">"); };
+  walker.text = [&](std::string_view t) { add("'", t, "'"); };
+  walker.end = [&](std::string_view name) { add("</", name, ">"); };
   platform::walk_xml(text, walker);
   return events;
 }

@@ -67,10 +67,13 @@ void GameHarness::quit() {
 void GameHarness::restart() {
   if (!engine().has_quit()) quit();
   platform::set_quit_handler(nullptr);
+  // The wall clock goes on from where it stood: saved times stay in the past.
+  const double now = test_engine_->wall_clock().now_local();
   test_engine_.reset();
   // The preferences are read again from the data folder, as a new process would.
   platform::Preferences::instance().reload();
   make_engine();
+  test_engine_->wall_clock().set(now);
   boot();
 }
 
@@ -85,9 +88,11 @@ void GameHarness::hold(engine::Vec2 canvas_point, double seconds) {
   testing_support::release(*test_engine_, at);
 }
 
-bool GameHarness::press(const std::string& object_name) {
+bool GameHarness::press(const std::string& object_name) { return press(find(object_name)); }
+
+bool GameHarness::press(engine::Object* object) {
   engine::Vec2 at;
-  if (!screen_point_of(object_name, at)) return false;
+  if (!object || !object->active_in_hierarchy() || !screen_point_of(*object, at)) return false;
   tap_screen(at);
   return true;
 }
@@ -103,7 +108,11 @@ engine::Object* GameHarness::find(const std::string& object_name) const {
 
 bool GameHarness::screen_point_of(const std::string& object_name, engine::Vec2& out) const {
   engine::Object* o = find(object_name);
-  if (!o) return false;
+  return o && screen_point_of(*o, out);
+}
+
+bool GameHarness::screen_point_of(engine::Object& object, engine::Vec2& out) const {
+  engine::Object* o = &object;
   engine::Canvas* canvas = o->get_component_in_parent<engine::Canvas>();
   if (!canvas) return false;
   engine::Vec3 corners[4];

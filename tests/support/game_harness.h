@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/app_services.h"
@@ -70,6 +71,8 @@ class GameHarness {
   // Taps the centre of the object of that name, as its canvas shows it.
   // False (nothing tapped) when no active object has that name.
   bool press(const std::string& object_name);
+  // The same for one object (names repeat: every window has its "close").
+  bool press(engine::Object* object);
   // The back key (Escape on the desktop), released in the next frame.
   void back_key();
 
@@ -79,6 +82,7 @@ class GameHarness {
   bool shown(const std::string& object_name) const { return find(object_name) != nullptr; }
   // Where an object's rect centre is on screen; nothing when it is not shown.
   bool screen_point_of(const std::string& object_name, engine::Vec2& out) const;
+  bool screen_point_of(engine::Object& object, engine::Vec2& out) const;
   // The text of a label by its object's name (the label registry first);
   // the empty text when there is none.
   std::string label(const std::string& name) const;
