@@ -1,6 +1,7 @@
 #include "game/combat/GameBlocker.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/engine.h"
 #include "game/combat/CombatServices.h"
@@ -46,7 +47,11 @@ void GameBlocker::ShowFade(bool _fade) {
 
 int GameBlocker::PriceFor(int64_t _seconds) {
   const int64_t minutes = _seconds > 0 ? _seconds / 60 : 0;
-  return static_cast<int>(std::ceil(static_cast<float>(minutes) / 1.5f));
+  const float price = std::ceil(static_cast<float>(minutes) / 1.5f);
+  // A saved lock may end thousands of years ahead: its price stops at the
+  // largest int rather than leaving the range.
+  constexpr float kAboveInt = 2147483648.0f;
+  return price >= kAboveInt ? std::numeric_limits<int>::max() : static_cast<int>(price);
 }
 
 std::string GameBlocker::TimerText(int64_t _seconds) {

@@ -1,7 +1,19 @@
 #include "game/rewards/AchivementsManager.h"
 
+#include <algorithm>
+
 void AchivementsManager::LoadAchivements(const std::vector<AchivInfo>& _achivements_list) {
-  achivements_list.insert(achivements_list.end(), _achivements_list.begin(), _achivements_list.end());
+  std::vector<AchivInfo> list = _achivements_list;
+  for (AchivInfo& a : list) {
+    const auto old = std::find_if(achivements_list.begin(), achivements_list.end(),
+                                  [&](const AchivInfo& o) { return o.id == a.id; });
+    if (old == achivements_list.end()) continue;
+    a.cur_lvl = old->cur_lvl;
+    a.cur_type = old->cur_type;
+    a.cur_need = old->cur_need;
+    a.complete = old->complete;
+  }
+  achivements_list = std::move(list);
 }
 
 void AchivementsManager::AddAchiv(int _type, int _count) {

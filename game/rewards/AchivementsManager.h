@@ -31,7 +31,9 @@ class AchivementsManager : public SingletonCrossScene<AchivementsManager> {
  public:
   std::vector<AchivInfo> achivements_list;
 
-  // Appends every record, in order (the database reader calls it once).
+  // The database's records, in order, in place of the list held so far; a
+  // record whose id was already listed keeps its progress (tier, level,
+  // counter, completion), so reading the database again loses nothing.
   void LoadAchivements(const std::vector<AchivInfo>& _achivements_list);
   void Init() {}
   // Adds `_count` to the counter of achievement kind `_type` (its index).

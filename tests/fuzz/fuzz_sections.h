@@ -51,16 +51,30 @@ class Sections {
   SaveLoadSystem* sls_ = nullptr;
 };
 
-// One owner's Load on arbitrary section text.
-inline int FuzzOwner(const char* tag, const uint8_t* data, size_t size) {
+// The one world of the process.
+inline Sections& TheSections() {
   static Sections sections;
+  return sections;
+}
+
+// Nothing to do around an owner whose state is all in its section.
+inline void Nothing() {}
+
+// One owner's Load on arbitrary section text. `fresh` puts what the owner's
+// reset leaves alone back as a new game has it (a scene view's routines and
+// panel); `use` exercises what a read value drives, once a load succeeds.
+template <class Fresh = void (*)(), class Use = void (*)()>
+int FuzzOwner(const char* tag, const uint8_t* data, size_t size, Fresh fresh = Nothing, Use use = Nothing) {
+  Sections& sections = TheSections();
   SaveLoadSystem::SectionOwner& owner = sections.owner(tag);
   sections.ResetAll();
+  fresh();
   try {
     owner.load(std::string(Text(data, size)));
   } catch (const std::exception&) {
     return 0;
   }
+  use();
   const std::string saved = owner.save();
   owner.reset();
   try {

@@ -2,10 +2,15 @@
 // The files in data/ are the targets' inputs, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "engine/text.h"
+#include "game/combat/GameBlocker.h"
 #include "game/core/UserInfo.h"
 #include "platform/files.h"
+#include "tests/support/test_engine.h"
 
 namespace {
 
@@ -56,6 +61,35 @@ TEST(FuzzRegressions, UserInfoNameOfOnlyControlsReadsAsItIsWritten) {
   UserInfo named;
   named.Load("\t<UserInfo>\t\t<username>a\x7f" "b\xC2\x85" "c</username>\t</UserInfo>");
   EXPECT_EQ(named.username, "abc");
+}
+
+// A saved lock that ends in the year 9510: the price of its time left was
+// past the range of an int (undefined behaviour). It now stops at the largest
+// int, and the timer still shows all of the time.
+TEST(FuzzRegressions, GameBlockerLockEndingMillenniaAheadHasTheLargestPrice) {
+  testing_support::TestEngine t;
+  engine::Object* panel = t->create_object("lock_panel");
+  GameBlocker* blocker = panel->add_component<GameBlocker>();
+  engine::Text* price = t->create_object("price", panel)->add_component<engine::Text>();
+  engine::Text* timer = t->create_object("timer", panel)->add_component<engine::Text>();
+  blocker->m_BuyPriseView = price;
+  blocker->m_TimerView = timer;
+  blocker->Load(OneLine(Data("gameblocker_lock_ends_in_9510.txt")));
+  ASSERT_TRUE(blocker->IsGameStillBlocked());
+  blocker->ShowTimeLeft();
+  EXPECT_EQ(blocker->m_UnlockPrise, std::numeric_limits<int>::max());
+  EXPECT_EQ(price->text, std::to_string(std::numeric_limits<int>::max()));
+  const int64_t left = static_cast<int64_t>(blocker->m_EndLockTime - t->local_now());
+  EXPECT_EQ(timer->text, GameBlocker::TimerText(left));
+
+  struct Case {
+    int64_t seconds;
+    int price;
+  };
+  for (const Case& c : {Case{89, 1}, Case{15 * 60, 10}, Case{1500000000LL * 60, 1000000000},
+                        Case{3000000000LL * 60, 2000000000}, Case{4000000000LL * 60, std::numeric_limits<int>::max()},
+                        Case{std::numeric_limits<int64_t>::max(), std::numeric_limits<int>::max()}})
+    EXPECT_EQ(GameBlocker::PriceFor(c.seconds), c.price) << c.seconds;
 }
 
 }  // namespace
