@@ -120,30 +120,29 @@ void CardView::StartShock(int count) {
   if (!running) start_routine("Status", ShockCountdown());
 }
 
-engine::Routine CardView::BurnCountdown() {
-  while (burn_counter > 0) {
+// Burn (status 0) and poison (status 2): a damage tick at every fifth count,
+// then the look goes and the status's strength starts again at 0.
+engine::Routine CardView::DamageCountdown(int32_t CardView::*counter, int status,
+                                          engine::Ref<engine::Object> CardView::*overlay,
+                                          engine::Ref<engine::ParticleSystem> CardView::*effect) {
+  while (this->*counter > 0) {
     co_await engine::seconds(0.2);
-    if (burn_counter % 5 == 0)
-      if (GameManager* gm = GameManager::Instance()) gm->MonsterTakeDmg(0);
-    --burn_counter;
+    if (this->*counter % 5 == 0)
+      if (GameManager* gm = GameManager::Instance()) gm->MonsterTakeDmg(status);
+    --(this->*counter);
   }
   HideStatusIcon();
-  SetActive(burn_sprite, false);
-  Play(burn_effect, false);
-  if (StatusSystem* statuses = StatusSystem::Instance()) statuses->StopEnemyStatus(0);
+  SetActive(this->*overlay, false);
+  Play(this->*effect, false);
+  if (StatusSystem* statuses = StatusSystem::Instance()) statuses->StopEnemyStatus(status);
+}
+
+engine::Routine CardView::BurnCountdown() {
+  return DamageCountdown(&CardView::burn_counter, 0, &CardView::burn_sprite, &CardView::burn_effect);
 }
 
 engine::Routine CardView::PoisonCountdown() {
-  while (poison_counter > 0) {
-    co_await engine::seconds(0.2);
-    if (poison_counter % 5 == 0)
-      if (GameManager* gm = GameManager::Instance()) gm->MonsterTakeDmg(2);
-    --poison_counter;
-  }
-  HideStatusIcon();
-  SetActive(poison_sprite, false);
-  Play(poison_effect, false);
-  if (StatusSystem* statuses = StatusSystem::Instance()) statuses->StopEnemyStatus(2);
+  return DamageCountdown(&CardView::poison_counter, 2, &CardView::poison_sprite, &CardView::poison_effect);
 }
 
 engine::Routine CardView::FrozenCountdown() {

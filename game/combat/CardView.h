@@ -120,6 +120,8 @@ class CardView : public engine::Behaviour {
   static constexpr double kMaxBlastWait = 1.0;
 
  private:
+  engine::Routine DamageCountdown(int32_t CardView::*counter, int status, engine::Ref<engine::Object> CardView::*overlay,
+                                  engine::Ref<engine::ParticleSystem> CardView::*effect);
   engine::Routine BurnCountdown();
   engine::Routine PoisonCountdown();
   engine::Routine FrozenCountdown();
