@@ -1,8 +1,9 @@
 // One frame of the engine core under load.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_world.h"
+
 #include "engine/engine.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -17,28 +18,13 @@ struct Waiter : engine::Behaviour {
   }
 };
 
-struct Fixture {
-  platform::ManualMonotonicClock real;
-  platform::ManualWallClock wall;
-  engine::Engine engine;
-  Fixture() : engine(config()) {}
-  engine::EngineConfig config() {
-    engine::EngineConfig c;
-    c.real_clock = &real;
-    c.wall_clock = &wall;
-    return c;
-  }
-  void step() {
-    real.advance(1.0 / 30.0);
-    engine.frame();
-  }
-};
+using Fixture = bench::World;
 
 void BM_FrameWith10kBehaviours(benchmark::State& state) {
   Fixture f;
   for (int i = 0; i < 10000; ++i) f.engine.create_object("c")->add_component<Counter>();
-  f.step();
-  for (auto _ : state) f.step();
+  f.Frame();
+  for (auto _ : state) f.Frame();
 }
 BENCHMARK(BM_FrameWith10kBehaviours)->Unit(benchmark::kMicrosecond);
 
@@ -46,8 +32,8 @@ void BM_FrameWith10kRoutines(benchmark::State& state) {
   Fixture f;
   auto* w = f.engine.create_object("w")->add_component<Waiter>();
   for (int i = 0; i < 10000; ++i) w->start_routine(w->Loop());
-  f.step();
-  for (auto _ : state) f.step();
+  f.Frame();
+  for (auto _ : state) f.Frame();
 }
 BENCHMARK(BM_FrameWith10kRoutines)->Unit(benchmark::kMicrosecond);
 

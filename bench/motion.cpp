@@ -2,28 +2,14 @@
 // systems of 200 live particles each.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_world.h"
+
 #include "engine/engine.h"
 #include "engine/particles.h"
-#include "platform/clock.h"
 
 namespace {
 
-struct Fixture {
-  platform::ManualMonotonicClock real;
-  platform::ManualWallClock wall;
-  engine::Engine engine;
-  Fixture() : engine(config()) {}
-  engine::EngineConfig config() {
-    engine::EngineConfig c;
-    c.real_clock = &real;
-    c.wall_clock = &wall;
-    return c;
-  }
-  void step() {
-    real.advance(1.0 / 30.0);
-    engine.frame();
-  }
-};
+using Fixture = bench::World;
 
 void add_tweens(engine::Engine& e, int n) {
   for (int i = 0; i < n; ++i) {
@@ -65,9 +51,9 @@ void BM_MotionFrame(benchmark::State& state) {
   Fixture f;
   add_tweens(f.engine, 2000);
   add_particles(f.engine, 20);
-  f.step();
-  f.step();
-  for (auto _ : state) f.step();
+  f.Frame();
+  f.Frame();
+  for (auto _ : state) f.Frame();
   state.counters["tweens"] = static_cast<double>(f.engine.tweens().count());
 }
 BENCHMARK(BM_MotionFrame)->Unit(benchmark::kMicrosecond);
@@ -75,16 +61,16 @@ BENCHMARK(BM_MotionFrame)->Unit(benchmark::kMicrosecond);
 void BM_TweensOnly(benchmark::State& state) {
   Fixture f;
   add_tweens(f.engine, 2000);
-  f.step();
-  for (auto _ : state) f.step();
+  f.Frame();
+  for (auto _ : state) f.Frame();
 }
 BENCHMARK(BM_TweensOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_ParticlesOnly(benchmark::State& state) {
   Fixture f;
   add_particles(f.engine, 20);
-  f.step();
-  for (auto _ : state) f.step();
+  f.Frame();
+  for (auto _ : state) f.Frame();
 }
 BENCHMARK(BM_ParticlesOnly)->Unit(benchmark::kMicrosecond);
 
