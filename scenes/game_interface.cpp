@@ -21,6 +21,7 @@
 #include "game/character/SignSwitcher.h"
 #include "game/combat/GameManager.h"
 #include "game/core/LanguageSystem.h"
+#include "game/core/Managers.h"
 #include "game/ui/BuyBtnController.h"
 #include "game/ui/EffectScripts.h"
 #include "game/ui/GUIManager.h"
@@ -70,7 +71,7 @@ class GameUIBinder : public engine::Behaviour {
  private:
   bool bound_ = false;
   void Bind() {
-    GameManager* gm = engine().find_first_active<GameManager>();
+    GameManager* gm = Find<GameManager>();
     if (!gm) return;
     bound_ = true;
     gm->sign_switcher = sign_switcher;

@@ -1,7 +1,6 @@
 #include "game/character/CharacterContext.h"
 
 #include <stdexcept>
-#include <typeinfo>
 
 #include "engine/engine.h"
 #include "game/character/SoulInfo.h"
@@ -13,34 +12,6 @@
 #include "game/rewards/AdventureSystem.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
-
-namespace {
-
-struct ContextState {
-  CharacterContext* installed = nullptr;
-  CharacterContext fallback;
-};
-
-ContextState& State() {
-  // Read on every damage roll and purchase: cache the per-engine state.
-  static thread_local uint64_t cached_serial = 0;
-  static thread_local ContextState* cached = nullptr;
-  engine::Engine& e = engine::Engine::current();
-  if (cached_serial != e.serial() || !cached) {
-    cached = &e.type_state<ContextState>(typeid(ContextState));
-    cached_serial = e.serial();
-  }
-  return *cached;
-}
-
-}  // namespace
-
-CharacterContext& CharacterContext::Current() {
-  ContextState& s = State();
-  return s.installed ? *s.installed : s.fallback;
-}
-
-void CharacterContext::Install(CharacterContext* context) { State().installed = context; }
 
 UserInfo& CharacterContext::User() {
   GameManager* game = GameManager::Instance();
@@ -54,10 +25,7 @@ SoulInfo& CharacterContext::Soul() {
   return *own_soul_;
 }
 
-int CharacterContext::FlowState() {
-  GameFlowManager* flow = GameFlowManager::Instance();
-  return flow ? flow->state : 0;
-}
+int CharacterContext::FlowState() { return OnboardingState(); }
 
 int CharacterContext::CurAdventure() {
   AdventureSystem* adventure = AdventureSystem::Instance();
@@ -73,17 +41,12 @@ void CharacterContext::InitAfterLoadRPGSystem(bool _start_new_game) {
   if (GameManager* game = GameManager::Instance()) game->InitAfterLoadRPGSystem(_start_new_game);
 }
 
-void CharacterContext::UpdateHPViews(bool _anim) { CombatServices::Current().UpdateHPViews(_anim); }
 
-void CharacterContext::UpdateStaminaViews(bool _anim) { CombatServices::Current().UpdateStaminaViews(_anim); }
 
 void CharacterContext::AddAchiv(int _type, int _count) {
   if (AchivementsManager* achievements = AchivementsManager::Instance()) achievements->AddAchiv(_type, _count);
 }
 
-std::string CharacterContext::GetLocalText(const std::string& _key) {
-  return CombatServices::Current().GetLocalText(_key);
-}
 
 bool CharacterContext::SaveExists() { return platform::Preferences::instance().has_key("save"); }
 
@@ -99,4 +62,3 @@ void CharacterContext::RestoreUserHP() {
   user.cur_hp = user.hp * (dead ? dead->reduce_user_hp : 1.0f);
 }
 
-void CharacterContext::OpenAlert(const std::string& _text) { CombatServices::Current().OpenAlert(_text); }

@@ -1,26 +1,20 @@
 // What the character sheet reads and calls in the other subsystems, gathered
 // behind one seam. The default context reaches the real managers (the battle
 // manager's records and stage, the onboarding state, the adventures,
-// achievements) and the battle's services (views, alerts, texts). Tests
-// install a context of their own.
+// achievements). Texts and alerts go through FrameServices, the hit-point
+// views through CombatServices. Tests install a context of their own.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "game/core/Seam.h"
+
 class UserInfo;
 class SoulInfo;
 
-class CharacterContext {
+class CharacterContext : public Seam<CharacterContext> {
  public:
-  virtual ~CharacterContext() = default;
-
-  // The context installed for the current engine, else the default one.
-  static CharacterContext& Current();
-  // Installs `context` for the current engine (nullptr restores the default).
-  // The caller keeps it alive while it is installed.
-  static void Install(CharacterContext* context);
-
   // The player record (GameManager.user).
   virtual UserInfo& User();
   // The soul record (GameManager.soul); one of its own once the battle
@@ -38,15 +32,8 @@ class CharacterContext {
   virtual void InitAfterLoadRPGSystem(bool _start_new_game);
   // GameManager.RestoreUserHP: the player's hit points are refilled.
   virtual void RestoreUserHP();
-  // GUIManager.UpdateHPViews / UpdateStaminaViews.
-  virtual void UpdateHPViews(bool _anim);
-  virtual void UpdateStaminaViews(bool _anim);
   // AchivementsManager.AddAchiv.
   virtual void AddAchiv(int _type, int _count);
-  // PopupManager.OpenAlert with an already localized text.
-  virtual void OpenAlert(const std::string& _text);
-  // LanguageSystem.GetLocalText: the empty text for an unknown key.
-  virtual std::string GetLocalText(const std::string& _key);
 
  private:
   std::shared_ptr<SoulInfo> own_soul_;

@@ -8,6 +8,8 @@
 #include "game/character/RPGSystem.h"
 #include "game/character/Scaled.h"
 #include "game/character/SoulInfo.h"
+#include "game/combat/CombatServices.h"
+#include "game/core/GameSignals.h"
 #include "game/core/UserInfo.h"
 #include "platform/text_format.h"
 
@@ -284,7 +286,8 @@ void RPGSignManager::ChangeSign(int _id) {
       user.*row.user_real = s.*row.real;
   }
 
-  context.UpdateHPViews(false);
-  context.UpdateStaminaViews(false);
+  CombatServices::Current().UpdateHPViews(false);
+  CombatServices::Current().UpdateStaminaViews(false);
   Rpg().UpdateHPRegenCache();
+  GameSignals::Of().params_changed.invoke();
 }

@@ -3,6 +3,8 @@
 #include "game/character/CharacterContext.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/SoulInfo.h"
+#include "game/core/Managers.h"
+#include "game/ui/FrameServices.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -28,7 +30,7 @@ void RebirthDialogView::UpdateText() {
     cost[i] = platform::format_int(s.characteristics.at(kRowKeys[i]).cost);
     btns[i] = btn_sprites[s.isShardsEnough(kRowKeys[i]) ? 1 : 0];
   }
-  all_shards = context.GetLocalText("left") + ":  <size=32>" + platform::format_int(s.soul_shards) + "</size>";
+  all_shards = FrameServices::Current().GetLocalText("left") + ":  <size=32>" + platform::format_int(s.soul_shards) + "</size>";
   ShowValues();
 }
 
@@ -49,11 +51,11 @@ void RebirthDialogView::AddCharacteristic(const std::string& _name) {
   CharacterContext& context = CharacterContext::Current();
   SoulInfo& soul = context.Soul();
   if (!soul.isShardsEnough(_name)) {
-    context.OpenAlert(context.GetLocalText("alert_04"));
+    FrameServices::Current().OpenAlert(FrameServices::Current().GetLocalText("alert_04"));
     return;
   }
   soul.AddCharacteristic(_name);
   UpdateText();
   // The raised soul hit-point factor reaches the sign sets at once.
-  RPGSignManager::Instance()->UpdateCache();
+  if (RPGSignManager* manager = Find<RPGSignManager>()) manager->UpdateCache();
 }

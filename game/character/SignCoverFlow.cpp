@@ -9,17 +9,14 @@
 #include "game/character/RPGSignManager.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/GameSignals.h"
+#include "game/core/Managers.h"
 #include "game/giftstones/TalentsSystem.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
-#include "game/ui/ScreenServices.h"
 
 namespace {
-
-int FlowState() {
-  GameFlowManager* f = ScreenServices::Find<GameFlowManager>();
-  return f ? f->state : 0;
-}
 
 engine::Vec3 Lerp(engine::Vec3 a, engine::Vec3 b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -59,13 +56,17 @@ void SignParamRow::SetPos(float _pos) {
 // ----- the carousel -----
 
 void SignCoverFlow::start() {
+  // The bonus rows follow the language and every change of the parameters.
+  GameSignals& signals = GameSignals::Of();
+  signals.language_switched.add_listener(this, [this] { RedrawParams(); });
+  signals.params_changed.add_listener(this, [this] { RedrawParams(); });
   const float width = static_cast<float>(engine::screen_of(engine()).width());
   multiple = 1.0f / (width / 2.7f);
   for (int i = 0; i < 3; ++i) {
     slots_pos[static_cast<size_t>(i)] = slots[static_cast<size_t>(i)] ? slots[static_cast<size_t>(i)]->rect.get() : nullptr;
     slots_positions[static_cast<size_t>(i)] = {400.0f * static_cast<float>(i - 1), 220.0f, 0.0f};
   }
-  if (FlowState() <= 14) {
+  if (OnboardingState() <= 14) {
     StepNextNow();
     StepNextNow();
   }
@@ -122,7 +123,7 @@ void SignCoverFlow::RedrawParams() {
   if (curent_value < 0 || curent_value > 2) return;
   RPGSignManager* sm = RPGSignManager::Instance();
   if (!sm) return;
-  GUIManager::Instance()->SetText("L_signname", ScreenServices::Text(kTitles[curent_value]));
+  if (GUIManager* gui = Find<GUIManager>()) gui->SetText("L_signname", FrameServices::Current().GetLocalText(kTitles[curent_value]));
   const OrderedMap<std::string, GiftParam>* list =
       curent_value == 0 ? &sm->sign1_params : curent_value == 1 ? &sm->sign2_params : &sm->sign3_params;
   GenerateParamText(*list);
@@ -150,8 +151,8 @@ void SignCoverFlow::GenerateParamText(const OrderedMap<std::string, GiftParam>& 
 }
 
 void SignCoverFlow::update() {
-  if (FlowState() <= 14) return;
-  NavigationManager* nav = ScreenServices::Find<NavigationManager>();
+  if (OnboardingState() <= 14) return;
+  NavigationManager* nav = Find<NavigationManager>();
   if (!nav || nav->cur_panel != PanelName::Sign) return;
   const auto& touches = engine().input().touches();
   if (touches.empty()) {
@@ -239,12 +240,12 @@ void SignCoverFlow::OnMouseOut() {
 }
 
 void SignCoverFlow::Next() {
-  if (now_sliding || FlowState() <= 14) return;
+  if (now_sliding || OnboardingState() <= 14) return;
   start_routine("NextAnim", NextAnim());
 }
 
 void SignCoverFlow::Preview() {
-  if (now_sliding || FlowState() <= 14) return;
+  if (now_sliding || OnboardingState() <= 14) return;
   start_routine("PreviewAnim", PreviewAnim());
 }
 

@@ -10,10 +10,11 @@
 #include "game/character/RPGSystem.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
+#include "game/core/Managers.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
-#include "game/ui/ScreenServices.h"
 #include "game/ui/VFXManager.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -61,21 +62,17 @@ void SignSwitcher::SwitchMiniature() {
     img->set_native_size();
   }
   for (auto& t : texts)
-    if (engine::Text* label = t.get()) label->set_text(ScreenServices::Text(kSignKeys[Wrap(curent_value)]));
-  if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->HideSpecialAnimation(3);
+    if (engine::Text* label = t.get()) label->set_text(FrameServices::Current().GetLocalText(kSignKeys[Wrap(curent_value)]));
+  if (TutorialManager* t = Find<TutorialManager>()) t->HideSpecialAnimation(3);
 }
 
 void SignSwitcher::SetNowSignSwitch(bool value) {
-  if (auto& h = ScreenServices::hooks().set_now_sign_switch) {
-    h(value);
-    return;
-  }
-  if (GameManager* gm = GameManager::Instance()) gm->now_sign_switch = value;
+  if (GameManager* gm = Find<GameManager>()) gm->nowSignSwitch(value);
 }
 
 void SignSwitcher::update() {
-  if (CardArmCotroller* hand = ScreenServices::Find<CardArmCotroller>(); hand && hand->Busy()) return;
-  GameFlowManager* flow = ScreenServices::Find<GameFlowManager>();
+  if (CardArmCotroller* hand = Find<CardArmCotroller>(); hand && hand->Busy()) return;
+  GameFlowManager* flow = Find<GameFlowManager>();
   if (!flow || flow->state < 10) return;
   const auto& touches = engine().input().touches();
   if (touches.empty()) {
@@ -97,10 +94,10 @@ void SignSwitcher::update() {
   const engine::ScreenInfo screen = engine::screen_of(engine());
   const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
 
-  GameManager* gm = ScreenServices::Find<GameManager>();
-  VFXManager* vfx = ScreenServices::Find<VFXManager>();
-  TutorialManager* tutorial = ScreenServices::Find<TutorialManager>();
-  NavigationManager* nav = ScreenServices::Find<NavigationManager>();
+  GameManager* gm = Find<GameManager>();
+  VFXManager* vfx = Find<VFXManager>();
+  TutorialManager* tutorial = Find<TutorialManager>();
+  NavigationManager* nav = Find<NavigationManager>();
   const bool area = gm && !gm->nowHoldSpecial && !gm->nowHoldSpecial2 && !(vfx && vfx->now_full_effect) &&
                     !(tutorial && tutorial->nowTutorial) && nav && nav->now_game_screen && p.x >= screen_width_fix &&
                     p.x <= w - screen_width_fix && p.y >= h * 0.1f && p.y <= h - h * 0.1f;
@@ -109,7 +106,7 @@ void SignSwitcher::update() {
     if (phase == engine::TouchPhase::began && tracked) {
       start_mouse_pos = p;
       fix_start_swipe = true;
-      ScreenServices::SetIdleCounter(35);
+      FrameServices::Current().SetIdleCounter(35);
     } else if (phase == engine::TouchPhase::moved && fix_start_swipe) {
       const float d = p.x - start_mouse_pos.x;
       fix_for_mouse = std::fabs(d) * multiple;
@@ -257,7 +254,7 @@ engine::Routine SignSwitcher::AnimFade(bool _reverse) {
     fadeIn = true;
     if (GameManager* gm = GameManager::Instance()) gm->did_sign_switch = true;
   } else {
-    ScreenServices::RunSFX(11, -1.0f);
+    FrameServices::Current().RunSFX(11, -1.0f);
     fadeIn = false;
     alpha = 1.0f;
     step = -0.2f;
@@ -270,7 +267,7 @@ engine::Routine SignSwitcher::AnimFade(bool _reverse) {
     if (alpha >= 1.0f || alpha <= 0.0f) {
       if (g) g->alpha = _reverse ? 0.0f : 1.0f;
       if (_reverse)
-        if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetTutorial(13, true);
+        if (TutorialManager* t = Find<TutorialManager>()) t->GetTutorial(13, true);
       break;
     }
     if (g) g->alpha = alpha;

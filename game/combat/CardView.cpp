@@ -11,6 +11,7 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/StatusSystem.h"
 #include "game/core/AudioManager.h"
+#include "game/core/Managers.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/ui/VFXManager.h"
 
@@ -185,10 +186,8 @@ namespace {
 engine::TweenSystem& Tweens() { return engine::Engine::current().tweens(); }
 platform::Random& Rand() { return engine::Engine::current().random(); }
 
-VFXManager* Vfx() { return engine::Engine::current().find_first_active<VFXManager>(); }
-
 void Sfx(int _id, float _perc) {
-  if (AudioManager* audio = engine::Engine::current().find_first_active<AudioManager>()) audio->RunSFX(_id, _perc);
+  if (AudioManager* audio = Find<AudioManager>()) audio->RunSFX(_id, _perc);
 }
 
 engine::Vec3 Add(engine::Vec3 a, engine::Vec3 b) { return engine::Vec3{a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -314,15 +313,15 @@ void CardView::BlinkGlow() {
 }
 
 void CardView::RunStrikeEffect() {
-  if (VFXManager* vfx = Vfx()) vfx->PlayStrike(type);
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->PlayStrike(type);
 }
 
 void CardView::RunClawsEffect() {
-  if (VFXManager* vfx = Vfx()) vfx->PlayClawsAttack();
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->PlayClawsAttack();
 }
 
 void CardView::StopClawsEffect() {
-  if (VFXManager* vfx = Vfx()) vfx->StopClawsAttack();
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->StopClawsAttack();
 }
 
 void CardView::RunSFXEffect() {
@@ -330,7 +329,7 @@ void CardView::RunSFXEffect() {
   if (type < 1 || type > 4) return;
   GameManager* gm = GameManager::Instance();
   if (!gm || static_cast<size_t>(type - 1) >= gm->card_sound_effects.size()) return;
-  if (AudioManager* audio = engine::Engine::current().find_first_active<AudioManager>())
+  if (AudioManager* audio = Find<AudioManager>())
     audio->PlayEffect(gm->card_sound_effects[static_cast<size_t>(type - 1)], -1.0f);
 }
 
@@ -379,7 +378,7 @@ void CardView::StandardTick(int c, int& cycle_count, bool _strong_allowed) {
       }
       break;
     case NPCState::Frozen:
-      if (VFXManager* vfx = Vfx()) vfx->StopStrike(type);
+      if (VFXManager* vfx = Find<VFXManager>()) vfx->StopStrike(type);
       cycle_count = c;
       break;
     case NPCState::Dead:
@@ -483,7 +482,7 @@ void CardView::TickDrain(int c, int& cycle_count) {
         attack = false;
       } else if (c == 0) {
         lunge_ticks.push_back(ticks);
-        if (VFXManager* vfx = Vfx()) vfx->PlayDrain();
+        if (VFXManager* vfx = Find<VFXManager>()) vfx->PlayDrain();
         if (GameManager* gm = GameManager::Instance()) gm->StartDrainHP();
       }
       break;
@@ -582,7 +581,7 @@ void CardView::Dead() {
   state = NPCState::Dead;
   lunge_pending = false;
   GameManager* gm = GameManager::Instance();
-  VFXManager* vfx = Vfx();
+  VFXManager* vfx = Find<VFXManager>();
   if (npc_id == 9 && gm) gm->StopCountDownToSelfExplousion();
   if (npc_id == 4) {
     if (gm) gm->StopDrainHP();

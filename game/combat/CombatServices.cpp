@@ -1,73 +1,24 @@
 #include "game/combat/CombatServices.h"
 
-#include <algorithm>
-#include <typeinfo>
-
 #include "engine/engine.h"
 #include "game/character/SignSwitcher.h"
 #include "game/combat/CombatMeters.h"
 #include "game/combat/FloatingTexts.h"
 #include "game/combat/GameManager.h"
 #include "game/core/AudioManager.h"
+#include "game/core/GameSignals.h"
 #include "game/core/LanguageSystem.h"
+#include "game/core/Managers.h"
 #include "game/core/MySceneManager.h"
-#include "game/core/PauseControl.h"
 #include "game/ui/BuyBtnController.h"
 #include "game/ui/GUIManager.h"
-#include "game/ui/PopupManager.h"
 #include "platform/log.h"
 
 namespace {
 
-struct ServicesState {
-  CombatServices* installed = nullptr;
-  CombatServices fallback;
-};
-
-ServicesState& State() {
-  return engine::Engine::current().type_state<ServicesState>(typeid(ServicesState));
-}
-
-GameManager* Game() { return engine::Engine::current().find_first_active<GameManager>(); }
+GameManager* Game() { return Find<GameManager>(); }
 
 }  // namespace
-
-CombatServices& CombatServices::Current() {
-  ServicesState& s = State();
-  return s.installed ? *s.installed : s.fallback;
-}
-
-void CombatServices::Install(CombatServices* services) { State().installed = services; }
-
-void CombatServices::Pause(bool _pause, bool _fade) {
-  if (PauseControl* pause = PauseControl::Instance()) pause->Pause(_pause, _fade);
-}
-
-void CombatServices::RunSFX(int _id, float _perc) {
-  if (AudioManager* audio = AudioManager::Instance()) audio->RunSFX(_id, _perc);
-}
-
-std::string CombatServices::GetLocalText(const std::string& _key) {
-  LanguageSystem* lang = LanguageSystem::Instance();
-  return lang ? lang->GetLocalText(_key) : std::string();
-}
-
-void CombatServices::OpenWindow(const std::string& _name, bool _close_before) {
-  if (PopupManager* popups = PopupManager::Instance()) popups->OpenWindow(_name, _close_before);
-}
-
-void CombatServices::CloseWindow() {
-  if (PopupManager* popups = PopupManager::Instance()) popups->CloseWindow();
-}
-
-bool CombatServices::IsWindowOpen(const std::string& _name) {
-  PopupManager* popups = PopupManager::Instance();
-  return popups && std::find(popups->win_queue.begin(), popups->win_queue.end(), _name) != popups->win_queue.end();
-}
-
-void CombatServices::OpenAlert(const std::string& _text) {
-  if (PopupManager* popups = PopupManager::Instance()) popups->OpenAlert(_text);
-}
 
 void CombatServices::Drop(DROPVFX _id, const std::string& _descr) {
   if (VFXManager* vfx = VFXManager::Instance()) vfx->Drop(_id, _descr);
@@ -94,7 +45,7 @@ void CombatServices::UpdateStaminaViews(bool _anim) {
 }
 
 void CombatServices::UpdateDustEssenceViews() {
-  if (GUIManager* gui = GUIManager::Instance()) gui->UpdateDustEssenceViews();
+  GameSignals::Of().currencies_changed.invoke();
 }
 
 void CombatServices::ComboSetText(const std::string& _text, bool _init) {
@@ -137,7 +88,7 @@ void CombatServices::SwitchSign(int _sign) {
 
 bool CombatServices::RegisterUI(engine::Object* _game_ui) {
   // Only a loader that runs (the scene started alone has none): never made here.
-  MySceneManager* loader = engine::Engine::current().find_first_active<MySceneManager>();
+  MySceneManager* loader = Find<MySceneManager>();
   if (!loader) return false;
   loader->RegisterUI(_game_ui);
   return true;

@@ -1,13 +1,14 @@
-// What the battle calls in the frame and the screens (pause, sound, texts,
-// windows, drop presentation, view refreshes, the scene loader), gathered
-// behind one seam. The default reaches the real managers (PauseControl,
-// AudioManager, LanguageSystem, PopupManager, VFXManager, GUIManager,
+// What the battle needs from the screens and the frame beyond the shared
+// frame services (game/ui/FrameServices.h): the drop presentation, view
+// refreshes, start-up steps and the scene loader. The default reaches the
+// real managers (VFXManager, GUIManager, LanguageSystem, AudioManager,
 // MySceneManager, the sign switcher, buy buttons and fight views of the
 // battle manager). Tests install their own to record the calls.
 #pragma once
 
 #include <string>
 
+#include "game/core/Seam.h"
 #include "game/ui/VFXManager.h"
 
 namespace engine {
@@ -15,28 +16,9 @@ class Object;
 }
 
 
-class CombatServices {
+class CombatServices : public Seam<CombatServices> {
  public:
-  virtual ~CombatServices() = default;
 
-  // The services installed for the current engine, else the default ones.
-  static CombatServices& Current();
-  // `services` stays owned by the caller while installed; nullptr restores the default.
-  static void Install(CombatServices* services);
-
-  // PauseControl.Pause: one nested level of the game pause.
-  virtual void Pause(bool _pause, bool _fade);
-  // AudioManager.RunSFX.
-  virtual void RunSFX(int _id, float _perc);
-  // LanguageSystem.GetLocalText: the empty text for an unknown key.
-  virtual std::string GetLocalText(const std::string& _key);
-  // PopupManager: windows stack, each holding one pause. With `_close_before`
-  // the new window takes the top one's place; without it it opens over it.
-  virtual void OpenWindow(const std::string& _name, bool _close_before);
-  void OpenWindow(const std::string& _name) { OpenWindow(_name, true); }
-  virtual void CloseWindow();
-  virtual bool IsWindowOpen(const std::string& _name);
-  virtual void OpenAlert(const std::string& _text);
   // VFXManager.
   virtual void Drop(DROPVFX _id, const std::string& _descr);
   virtual void PlayLvlUp();

@@ -6,6 +6,7 @@
 #include "game/character/RPGSystem.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameManager.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -95,10 +96,10 @@ void DeadController::Init() {
     SetCounterText();
     if (count_death_marks == max_death_marks) {
       if (isChooseStartFromBegining) {
-        CombatServices::Current().OpenWindow("Shards");
+        FrameServices::Current().OpenWindow("Shards");
       } else {
         FillShardLabels();
-        CombatServices::Current().OpenWindow("EndChoose");
+        FrameServices::Current().OpenWindow("EndChoose");
       }
     }
     if (count_death_marks >= 2) {
@@ -132,11 +133,11 @@ void DeadController::AddDeathMark() {
         break;
       case Effect::EndOfRun:
         FillShardLabels();
-        CombatServices::Current().OpenWindow("EndChoose");
+        FrameServices::Current().OpenWindow("EndChoose");
         break;
     }
     if (row.effect != Effect::EndOfRun) {
-      card_text = FormatOne(CombatServices::Current().GetLocalText(row.key), row.arg);
+      card_text = FormatOne(FrameServices::Current().GetLocalText(row.key), row.arg);
       card_picture = row.picture;
       if (engine::Text* t = card_descr.get()) t->set_text(card_text);
       if (engine::Image* img = card_illustration.get())

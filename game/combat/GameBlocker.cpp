@@ -9,6 +9,7 @@
 #include "game/combat/GameManager.h"
 #include "game/core/CoroutineUtil.h"
 #include "game/rewards/AdsSystem.h"
+#include "game/ui/FrameServices.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -42,7 +43,7 @@ void GameBlocker::ShowFade(bool _fade) {
   // releases only the one it took.
   if (_fade == shown_) return;
   shown_ = _fade;
-  CombatServices::Current().Pause(_fade, false);
+  FrameServices::Current().Pause(_fade, false);
 }
 
 int GameBlocker::PriceFor(int64_t _seconds) {
@@ -110,8 +111,7 @@ void GameBlocker::UnlockForEssentials() {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
   if (gm->user.essence < m_UnlockPrise) {
-    CombatServices& services = CombatServices::Current();
-    services.OpenAlert(services.GetLocalText("alert_03"));
+    FrameServices::Current().OpenAlert(FrameServices::Current().GetLocalText("alert_03"));
     return;
   }
   gm->user.essence -= m_UnlockPrise;

@@ -7,11 +7,13 @@
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameManager.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/Managers.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/rewards/ShopManager.h"
 #include "game/rewards/UrnSystem.h"
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -166,11 +168,10 @@ void GameFlowManager::OpenWaitWispDialog() {
 
 engine::Routine GameFlowManager::SmallDelayForShowPassiveWispDialog() {
   co_await CoroutineUtil::WaitForRealTime(1.5f);
-  CombatServices& services = CombatServices::Current();
-  const std::string text = FormatOne(services.GetLocalText("you_earn_dust"), GetWaitDust().ToString());
+  const std::string text = FormatOne(FrameServices::Current().GetLocalText("you_earn_dust"), GetWaitDust().ToString());
   if (GUIManager* gui = GUIManager::Instance()) gui->SetText("L_passive_wisp_count", text);
   // Over the stack: an end-of-run choice, urn dialog or upgrade window stays.
-  services.OpenWindow("GetWisps", false);
+  FrameServices::Current().OpenWindow("GetWisps", false);
 }
 
 std::vector<MegaInt> GameFlowManager::SplitDust(const MegaInt& _dust, int _n) {
@@ -321,4 +322,9 @@ void GameFlowManager::ResetToStart() {
   state = 0;
   need_test_lvl = 0;
   start_time = 0.0;
+}
+
+int OnboardingState() {
+  GameFlowManager* flow = Find<GameFlowManager>();
+  return flow ? flow->state : 0;
 }

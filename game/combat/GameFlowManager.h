@@ -70,3 +70,7 @@ class GameFlowManager : public SingletonCrossScene<GameFlowManager> {
  private:
   void Pay(const RPG::MegaInt& _dust, bool _anim);
 };
+
+// The onboarding state (GameFlowManager.state) of the flow manager that
+// exists, else 0, the state of a new game. Never creates the manager.
+int OnboardingState();

@@ -18,6 +18,8 @@
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/LevelSelector.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/GameSignals.h"
+#include "game/core/Managers.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/AchivementsManager.h"
@@ -29,8 +31,8 @@
 #include "game/rewards/UrnSystem.h"
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
-#include "game/ui/ScreenServices.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/text_format.h"
@@ -38,13 +40,6 @@
 using RPG::MegaInt;
 
 namespace {
-
-CombatServices& Services() { return CombatServices::Current(); }
-
-int FlowState() {
-  GameFlowManager* flow = GameFlowManager::Instance();
-  return flow ? flow->state : 0;
-}
 
 float ReduceUserHP() {
   DeadController* dead = DeadController::Instance();
@@ -82,34 +77,7 @@ void SetBar(const std::string& name, float value, bool anim) {
 // ----- start-up -----
 
 void GameManager::awake() {
-  ScreenServices::Hooks& hooks = ScreenServices::hooks();
-  hooks.change_toggle_sprite = [](int id) {
-    if (GameManager* gm = GameManager::Instance()) gm->ChangeToggleSprite(id);
-  };
-  hooks.restore_user_hp = [] {
-    if (GameManager* gm = GameManager::Instance()) gm->RestoreUserHP();
-  };
-  hooks.restore_user_stamina = [] {
-    if (GameManager* gm = GameManager::Instance()) gm->RestoreUserStamina();
-  };
-  hooks.max_death_marks = [] {
-    DeadController* dead = DeadController::Instance();
-    return dead ? dead->max_death_marks : 10;
-  };
-  hooks.count_death_marks = [] {
-    DeadController* dead = DeadController::Instance();
-    return dead ? dead->count_death_marks : 0;
-  };
-  hooks.obj_count = [] {
-    GameFlowManager* flow = GameFlowManager::Instance();
-    return flow ? flow->obj_count : 0;
-  };
-  hooks.set_objs_count = [](int count) {
-    if (GameFlowManager* flow = GameFlowManager::Instance()) flow->SetObjsCount(count);
-  };
-  hooks.set_now_sign_switch = [](bool value) {
-    if (GameManager* gm = GameManager::Instance()) gm->nowSignSwitch(value);
-  };
+  GameSignals::Of().language_switched.add_listener(this, [this] { UpdateEnemyName(); });
 }
 
 void GameManager::start() {
@@ -121,13 +89,12 @@ void GameManager::start() {
   // A save that could not be read was kept aside and the game started new:
   // say so once, in the player's language, now that the texts are loaded.
   if (!save->unreadable_reason.empty()) {
-    CombatServices& services = Services();
-    services.OpenAlert(services.GetLocalText("save_unreadable"));
+    FrameServices::Current().OpenAlert(FrameServices::Current().GetLocalText("save_unreadable"));
   }
 }
 
 void GameManager::StartGame() {
-  CombatServices& services = Services();
+  CombatServices& services = CombatServices::Current();
   GameFlowManager* flow = GameFlowManager::Instance();
   RPGSystem* rpg = RPGSystem::Instance();
 
@@ -138,7 +105,7 @@ void GameManager::StartGame() {
   services.StartupStep("LanguageSystem.Init");
   services.LanguageInit();
   services.StartupStep("TalentsSystem.Init");
-  TalentsSystem::Instance()->Init();
+  if (TalentsSystem* manager = TalentsSystem::Instance()) manager->Init();
   services.StartupStep("InitAfterLoadRPGSystem");
   InitAfterLoadRPGSystem(false);
 
@@ -155,35 +122,35 @@ void GameManager::StartGame() {
   services.StartupStep("GUIManager.Init");
   services.GUIInit();
   services.StartupStep("RPGSignManager.Init");
-  RPGSignManager::Instance()->Init();
+  if (RPGSignManager* manager = RPGSignManager::Instance()) manager->Init();
   services.StartupStep("SignSwitcher.Init");
   services.SignSwitcherInit();
   services.StartupStep("AudioManager.Init");
   services.AudioInit();
   services.StartupStep("ShopManager.Init");
-  ShopManager::Instance()->Init();
+  if (ShopManager* manager = ShopManager::Instance()) manager->Init();
   services.StartupStep("TutorialManager.Init");
-  TutorialManager::Instance()->Init();
+  if (TutorialManager* manager = TutorialManager::Instance()) manager->Init();
   services.StartupStep("ClockCheck");
   services.ClockCheckInit();
   services.StartupStep("LevelSelector.Init");
   if (LevelSelector* strip = lvl_selector.get()) strip->Init();
   services.StartupStep("CardManager.Init");
-  CardManager::Instance()->Init();
+  if (CardManager* manager = CardManager::Instance()) manager->Init();
   services.StartupStep("MonsterCardManager.Init");
-  MonsterCardManager::Instance()->Init();
+  if (MonsterCardManager* manager = MonsterCardManager::Instance()) manager->Init();
   // The two card carousels join with the cards; their start steps stand here.
   services.StartupStep("CardCoverFlow.Init");
   services.StartupStep("MonsterCardCoverFlow.Init");
   services.StartupStep("DeadController.Init");
-  DeadController::Instance()->Init();
+  if (DeadController* manager = DeadController::Instance()) manager->Init();
   services.StartupStep("DropChanceLogic.Init");
   if (!flow->drop_chance) flow->drop_chance = std::make_unique<DropChanceLogic>();
   flow->drop_chance->Init();
   services.StartupStep("AchivementsManager.Init");
-  AchivementsManager::Instance()->Init();
+  if (AchivementsManager* manager = AchivementsManager::Instance()) manager->Init();
   services.StartupStep("CBtnsManager.Init");
-  CBtnsManager::Instance()->Init();
+  if (CBtnsManager* manager = CBtnsManager::Instance()) manager->Init();
 
   // Skipped (by the services) when the scene was started without the loader.
   if (services.RegisterUI(game_ui.get())) services.StartupStep("MySceneManager.RegisterUI");
@@ -223,7 +190,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::SetComboText(bool _init) {
-  Services().ComboSetText("x" + platform::format_general(cur_combo_counter), _init);
+  CombatServices::Current().ComboSetText("x" + platform::format_general(cur_combo_counter), _init);
 }
 
 void GameManager::InitAfterLoadRPGSystem(bool _start_new_game) {
@@ -236,11 +203,11 @@ void GameManager::InitAfterLoadRPGSystem(bool _start_new_game) {
 }
 
 void GameManager::EventHandler(int _eventid, const std::string& _params) {
-  CombatServices& services = Services();
+  CombatServices& services = CombatServices::Current();
   switch (_eventid) {
     case 1:
       services.UpdateSpiritLvlViews();
-      services.RunSFX(6, -1.0f);
+      FrameServices::Current().RunSFX(6, -1.0f);
       services.PlayLvlUp();
       break;
     case 2:
@@ -291,12 +258,12 @@ void GameManager::StopAdveture(bool kill_cur_enemy) {
 // ----- rebirth -----
 
 void GameManager::PrepareToNewGame() {
-  DeadController::Instance()->AddShardsToNewGame();
-  Services().OpenWindow("Shards");
+  if (DeadController* manager = DeadController::Instance()) manager->AddShardsToNewGame();
+  FrameServices::Current().OpenWindow("Shards");
 }
 
 void GameManager::StartNewGame() {
-  CombatServices& services = Services();
+  CombatServices& services = CombatServices::Current();
   AchivementsManager* achievements = AchivementsManager::Instance();
   achievements->AddAchiv(9, 1);
 
@@ -324,8 +291,8 @@ void GameManager::StartNewGame() {
   RPGSignManager* signs = RPGSignManager::Instance();
   signs->StartNewGame();
   if (LevelSelector* strip = lvl_selector.get()) strip->StartNewGame();
-  UrnSystem::Instance()->StartNewGame();
-  TalentsSystem::Instance()->StartNewGame();
+  if (UrnSystem* manager = UrnSystem::Instance()) manager->StartNewGame();
+  if (TalentsSystem* manager = TalentsSystem::Instance()) manager->StartNewGame();
   DeadController* dead = DeadController::Instance();
   for (int i = 0; i < 25; ++i) dead->DestroyDeathMark();
   // The run's choice is made: the next run's tenth mark asks again.
@@ -335,8 +302,8 @@ void GameManager::StartNewGame() {
   // The rebirth flow's windows hold its pauses (one each); closing them
   // releases exactly those, and a pause held by anything else stays.
   for (int i = 0; i < 2; ++i) {
-    if (!services.IsWindowOpen("Shards") && !services.IsWindowOpen("EndChoose")) break;
-    services.CloseWindow();
+    if (!FrameServices::Current().IsWindowOpen("Shards") && !FrameServices::Current().IsWindowOpen("EndChoose")) break;
+    FrameServices::Current().CloseWindow();
   }
   return_mnstr = false;
   no_drop = true;
@@ -344,11 +311,11 @@ void GameManager::StartNewGame() {
   for (int i = 0; i < dmg_levels; ++i) rpg->UpDamage(4);
   signs->UpdateCache();
   if (!is_running(m_GettingNewEnemy)) m_GettingNewEnemy = start_routine(GetNewEnemy(false));
-  WispManager::Instance()->DestroyAllWisps();
+  if (WispManager* manager = WispManager::Instance()) manager->DestroyAllWisps();
   services.UpdateBuyBtns();
   if (!achievements->IsAchivementReached(9, 0, 1) && achievements->achivements_list.size() > 9 &&
       MegaInt::Equal(achievements->achivements_list[9].cur_need, MegaInt::One))
-    TutorialManager::Instance()->ShowSpecialAnimation(12);
+    if (TutorialManager* manager = TutorialManager::Instance()) manager->ShowSpecialAnimation(12);
 }
 
 void GameManager::ResetElementStatuses() {
@@ -358,13 +325,13 @@ void GameManager::ResetElementStatuses() {
   fire_counter = 0.0f;
 }
 
-void GameManager::DeleteSave() { SaveLoadSystem::Instance()->DeleteSave(); }
+void GameManager::DeleteSave() { Require<SaveLoadSystem>().DeleteSave(); }
 
 // ----- player actions -----
 
-void GameManager::UpVigor() { RPGSystem::Instance()->UpSpiritParam(0, 1); }
-void GameManager::UpDexterity() { RPGSystem::Instance()->UpSpiritParam(1, 1); }
-void GameManager::UpWillpower() { RPGSystem::Instance()->UpSpiritParam(2, 1); }
+void GameManager::UpVigor() { Require<RPGSystem>().UpSpiritParam(0, 1); }
+void GameManager::UpDexterity() { Require<RPGSystem>().UpSpiritParam(1, 1); }
+void GameManager::UpWillpower() { Require<RPGSystem>().UpSpiritParam(2, 1); }
 
 void GameManager::UpCharacteristicDown(int _id) {
   // A second press before a release replaces the repeat: one at a time.
@@ -400,33 +367,35 @@ void GameManager::HideHint(int _id) {
 }
 
 void GameManager::GetPassiveWisps() {
-  Services().CloseWindow();
-  GameFlowManager::Instance()->GetPassiveWisps(false, true, false);
+  FrameServices::Current().CloseWindow();
+  if (GameFlowManager* manager = GameFlowManager::Instance()) manager->GetPassiveWisps(false, true, false);
 }
 
 void GameManager::DoublePassiveWisps() {
-  Services().CloseWindow();
-  AdsSystem::Instance()->ShowAds3(GameFlowManager::Instance()->GetWaitDust() * 2.0f);
+  FrameServices::Current().CloseWindow();
+  AdsSystem* ads = AdsSystem::Instance();
+  GameFlowManager* flow = GameFlowManager::Instance();
+  if (ads && flow) ads->ShowAds3(flow->GetWaitDust() * 2.0f);
 }
 
 void GameManager::RestoreUserHP() {
   user.cur_hp = user.hp * ReduceUserHP();
-  Services().UpdateHPViews(false);
+  CombatServices::Current().UpdateHPViews(false);
 }
 
 void GameManager::RestoreUserStamina() {
   user.cur_stamina.operatorSetNewValue(user.stamina);
-  Services().UpdateStaminaViews(false);
+  CombatServices::Current().UpdateStaminaViews(false);
 }
 
 void GameManager::UpdateUserParamsContent() {
-  Services().UpdateDustEssenceViews();
+  CombatServices::Current().UpdateDustEssenceViews();
   GUIManager* gui = GUIManager::Instance();
   if (!gui) return;
   gui->SetText("L_vigor_lvl", std::to_string(user.vigor));
   gui->SetText("L_dexterity_lvl", std::to_string(user.dexterity));
   gui->SetText("L_willpower_lvl", std::to_string(user.willpower));
-  const std::string price = RPGSystem::Instance()->GetCostCharacteristic().ToString();
+  const std::string price = Require<RPGSystem>().GetCostCharacteristic().ToString();
   gui->SetText("L_price_pr_1", price);
   gui->SetText("L_price_pr_2", price);
   gui->SetText("L_price_pr_3", price);
@@ -455,7 +424,7 @@ void GameManager::nowSignSwitch(bool _value) {
   nowHoldSpecial3 = false;
   if (nowHold) {
     nowHold = false;
-    const int kind = RPGSystem::Instance()->GetDmgType();
+    const int kind = Require<RPGSystem>().GetDmgType();
     if (kind >= 0 && static_cast<size_t>(kind) < holdvfx.size())
       if (engine::ParticleSystem* fx = holdvfx[static_cast<size_t>(kind)].get()) {
         ParticleLoopOff(*fx);
@@ -506,12 +475,12 @@ void GameManager::StopCountDownToSelfExplousion() {
 void GameManager::ExplosionDamage() {
   NPCSystem* npcs = NPCSystem::Instance();
   const float power = npcs && npcs->npc_list.size() > 9 ? npcs->npc_list[9].kamikaze_power : 0.0f;
-  MegaInt damage = RPGSystem::Instance()->GetEnemyDamage() * power;
-  if (FlowState() <= 0 && user.cur_test_lvl == 1 && cur_stage == 3) damage.operatorMultipleOnFloat(1.65f);
+  MegaInt damage = Require<RPGSystem>().GetEnemyDamage() * power;
+  if (OnboardingState() <= 0 && user.cur_test_lvl == 1 && cur_stage == 3) damage.operatorMultipleOnFloat(1.65f);
   // The card's detonation look joins with the enemy card.
   user.cur_hp = user.cur_hp - damage;
-  Services().ChangeHPStaminaPoints(damage.ToString(), false, true);
-  Services().UpdateHPViews(true);
+  CombatServices::Current().ChangeHPStaminaPoints(damage.ToString(), false, true);
+  CombatServices::Current().UpdateHPViews(true);
   KillUser();
   return_mnstr = false;
   no_drop = true;
@@ -537,7 +506,7 @@ void GameManager::StartBattle() {
 engine::Routine GameManager::StaminaRegen() {
   while (true) {
     co_await engine::seconds(0.05);
-    if (FlowState() < 8) {
+    if (OnboardingState() < 8) {
       m_StaminaRegen.reset();
       co_return;
     }
@@ -546,7 +515,7 @@ engine::Routine GameManager::StaminaRegen() {
       if (fix_fast >= 4) {
         if (user.cur_stamina < MegaInt::_05) {
           user.cur_stamina = MegaInt::Zero;
-          Services().RunSFX(2, -1.0f);
+          FrameServices::Current().RunSFX(2, -1.0f);
           stop_routines("Hold");
           nowHold = false;
           nowHoldSpecial = false;
@@ -556,12 +525,12 @@ engine::Routine GameManager::StaminaRegen() {
         } else {
           user.cur_stamina.operatorMinusAssing(MegaInt::_05);
         }
-        Services().UpdateStaminaViews(false);
+        CombatServices::Current().UpdateStaminaViews(false);
       }
     } else if (CurSign() != 1 && user.cur_stamina < user.stamina) {
       user.cur_stamina.operatorPlusAssing(MegaInt::_01);
       if (user.cur_stamina > user.stamina) user.cur_stamina.operatorSetNewValue(user.stamina);
-      Services().UpdateStaminaViews(false);
+      CombatServices::Current().UpdateStaminaViews(false);
     }
   }
 }
@@ -576,7 +545,7 @@ engine::Routine GameManager::HPRegen() {
     const MegaInt next = user.cur_hp + regen;
     if (next <= user.hp) {
       user.cur_hp = next;
-      Services().UpdateHPViews(false);
+      CombatServices::Current().UpdateHPViews(false);
     }
   }
 }
@@ -610,7 +579,7 @@ engine::Routine GameManager::TutorialDelay() {
   TutorialManager* tutorial = TutorialManager::Instance();
   if (!tutorial) co_return;
   tutorial->GetTutorial(0, true);
-  if (FlowState() == 6) tutorial->GetTutorial(8, true);
+  if (OnboardingState() == 6) tutorial->GetTutorial(8, true);
   tutorial->GetTutorial(6, true);
 }
 
@@ -620,14 +589,14 @@ engine::Routine GameManager::WaitToServerResponce() {
     if (!network || !network->wait_server) break;
     co_await CoroutineUtil::WaitForRealTime(0.2f);
   }
-  Services().OpenWindow("NeedUpgrade");
+  FrameServices::Current().OpenWindow("NeedUpgrade");
 }
 
 engine::Routine GameManager::ConcentrationCounter() {
   now_con_count = true;
   while (now_con_count) {
     co_await engine::seconds(0.1);
-    if (FlowState() < 5) break;
+    if (OnboardingState() < 5) break;
     if (concentration_counter > 0.0f) {
       concentration_counter -= 0.1f;
       SetBar("PB_concentration",
@@ -642,13 +611,13 @@ engine::Routine GameManager::UpCharacteristicBatch(int _id) {
   co_await CoroutineUtil::WaitForRealTime(0.6f);
   while (true) {
     co_await CoroutineUtil::WaitForRealTime(0.2f);
-    RPGSystem::Instance()->UpSpiritParam(_id, 1);
+    if (RPGSystem* manager = RPGSystem::Instance()) manager->UpSpiritParam(_id, 1);
     ++batch_purchases;
   }
 }
 
 engine::Routine GameManager::DrainHP() {
-  const MegaInt damage = RPGSystem::Instance()->GetEnemyDamage() * (cur_enemy.dmg * 0.04f);
+  const MegaInt damage = Require<RPGSystem>().GetEnemyDamage() * (cur_enemy.dmg * 0.04f);
   for (int tick = 1; tick <= 35; ++tick) {
     co_await engine::seconds(0.1);
     if (tick < 6) continue;
@@ -656,7 +625,7 @@ engine::Routine GameManager::DrainHP() {
     user.cur_hp = user.cur_hp - damage;
     cur_enemy_hp = cur_enemy_hp + taken;
     if (cur_enemy_hp > enemy_hp) cur_enemy_hp = enemy_hp;
-    Services().UpdateHPViews(true);
+    CombatServices::Current().UpdateHPViews(true);
     SetBar("PB_enemy_hp", RPGSystem::GetMegaIntPercent(cur_enemy_hp, enemy_hp), true);
     KillUser();
     if (engine::Object* fury = ancient_fury_icon.get(); fury && fury->active_self()) break;
@@ -667,7 +636,7 @@ engine::Routine GameManager::DrainHP() {
 engine::Routine GameManager::StartCountDownToSelfExplousion() {
   NPCSystem* npcs = NPCSystem::Instance();
   float time = npcs && npcs->npc_list.size() > 9 ? npcs->npc_list[9].kamikaze_time : 0.0f;
-  if (FlowState() <= 0 && user.cur_test_lvl == 1 && cur_stage == 3) time *= 0.35f;
+  if (OnboardingState() <= 0 && user.cur_test_lvl == 1 && cur_stage == 3) time *= 0.35f;
   float counter = 0.0f;
   while (counter < time) {
     SetBar("PB_SelfExplosionTimer", 1.0f - counter / time, false);

@@ -150,6 +150,7 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
 
   // ----- start-up, rebirth, adventures (battle start-up) -----
   // Hands the screens the battle's operations they trigger.
+  // Subscribes the enemy name to the language switch.
   void awake() override;
   void start() override;
   void StartGame();

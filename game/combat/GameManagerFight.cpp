@@ -9,16 +9,18 @@
 #include "game/combat/CombatServices.h"
 #include "game/combat/DamagePool.h"
 #include "game/combat/DeadController.h"
-#include "game/combat/GameFlowManager.h"
 #include "game/combat/GameBlocker.h"
+#include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
-#include "game/rewards/AdventureSystem.h"
 #include "game/combat/LevelSelector.h"
 #include "game/combat/StatusSystem.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/Managers.h"
 #include "game/core/PauseControl.h"
 #include "game/rewards/AchivementsManager.h"
+#include "game/rewards/AdventureSystem.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
 
@@ -26,7 +28,6 @@ using RPG::MegaInt;
 
 namespace {
 
-CombatServices& Services() { return CombatServices::Current(); }
 
 float SoulValue(const SoulInfo& soul, const char* key) {
   const SoulCharacteristic* c = soul.characteristics.find(key);
@@ -87,7 +88,7 @@ void GameManager::Hit() {
   CardView* card = cur_enemy_view.get();
   if (card && card->GetCurrentState() == NPCState::SelfDetonation) return;
   if (isChangeEnemy || isMove) return;
-  if (NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>())
+  if (NavigationManager* nav = Find<NavigationManager>())
     if (!nav->nowGameScreen()) return;
   if (TutorialManager* tutorial = TutorialManager::Instance(); tutorial && tutorial->nowTutorial) return;
   if (LevelSelector* strip = lvl_selector.get(); strip && strip->isAnimSwitch) return;
@@ -109,9 +110,9 @@ void GameManager::Hit() {
 
   if (m_element_dmg <= 0) {
     rpg->SwitchToPhysDmg();
-    Services().RunSFX(1, 0.35f);
+    FrameServices::Current().RunSFX(1, 0.35f);
   } else {
-    Services().RunSFX(rpg->GetDmgType() + 12, 0.35f);
+    FrameServices::Current().RunSFX(rpg->GetDmgType() + 12, 0.35f);
   }
 
   AddAchiv(kAchivTap, 1);
@@ -149,7 +150,7 @@ void GameManager::Hit() {
     if (heal < MegaInt::One) heal = MegaInt::One;
     user.cur_hp = user.cur_hp + heal;
     if (user.cur_hp > user.hp) user.cur_hp = user.hp;
-    Services().UpdateHPViews(true);
+    CombatServices::Current().UpdateHPViews(true);
   }
 
   if (engine::Object* fury = ancient_fury_icon.get(); fury && fury->active_self()) phys = phys + enemy_hp * 0.02f;
@@ -201,7 +202,7 @@ void GameManager::MonsterTakeDmg(int _id) {
     floater = 3;
   }
   if (CardView* card = cur_enemy_view.get()) card->Hit();
-  Services().RunSFX(12, -1.0f);
+  FrameServices::Current().RunSFX(12, -1.0f);
   if (cur_enemy.armor > 0.0f && cur_enemy_armor.Length() >= 1) {
     cur_enemy_armor = cur_enemy_armor - amount;
     ShowEnemyArmorBar(true);
@@ -265,13 +266,13 @@ float& StatusCounter(GameManager& gm, int _id) {
 
 void GameManager::TakeDamage(bool _strong) {
   if (engine::Object* fury = ancient_fury_icon.get(); fury && fury->active_self()) {
-    Services().ChangeHPStaminaPoints(Services().GetLocalText("invulnerable"), true, true);
+    CombatServices::Current().ChangeHPStaminaPoints(FrameServices::Current().GetLocalText("invulnerable"), true, true);
     return;
   }
   if (nowHoldSpecial2 && user.cur_stamina > MegaInt::_0100) {
     user.cur_stamina = user.cur_stamina - MegaInt::_0100;
-    Services().UpdateStaminaViews(true);
-    Services().ChangeHPStaminaPoints(MegaInt::_0100.ToString(), false, false);
+    CombatServices::Current().UpdateStaminaViews(true);
+    CombatServices::Current().ChangeHPStaminaPoints(MegaInt::_0100.ToString(), false, false);
     return;
   }
   platform::Random& random = engine::Engine::current().random();
@@ -327,7 +328,7 @@ void GameManager::TakeDamage(bool _strong) {
       dmg = dmg * NonNegative(k * cur_enemy.crit_power) - user.durability * k;
     }
   }
-  Services().ChangeHPStaminaPoints(dmg.ToString(), false, true);
+  CombatServices::Current().ChangeHPStaminaPoints(dmg.ToString(), false, true);
   if (!(user.cur_armor <= 0)) {
     user.cur_armor = user.cur_armor - dmg;
     if (GUIManager* gui = GUIManager::Instance())
@@ -337,7 +338,7 @@ void GameManager::TakeDamage(bool _strong) {
   }
   user.cur_hp = user.cur_hp - dmg;
   KillUser();
-  Services().UpdateHPViews(true);
+  CombatServices::Current().UpdateHPViews(true);
 }
 
 void GameManager::UpdateTapLimits() {
@@ -359,7 +360,7 @@ void GameManager::UpdateTapLimits() {
 
 engine::Routine GameManager::FireEffect(float _time) {
   fire_counter = _time;
-  const MegaInt dmg = RPGSystem::Instance()->GetEnemyDamage() * cur_enemy.dmg * 0.05f;
+  const MegaInt dmg = Require<RPGSystem>().GetEnemyDamage() * cur_enemy.dmg * 0.05f;
   while (fire_counter > 0.0f) {
     co_await engine::seconds(0.1);
     fire_counter -= 0.1f;
@@ -371,14 +372,14 @@ engine::Routine GameManager::FireEffect(float _time) {
     }
     user.cur_hp = user.cur_hp - dmg;
     KillUser();
-    Services().UpdateHPViews(true);
+    CombatServices::Current().UpdateHPViews(true);
   }
   RemovePlayerStatus("0");
 }
 
 engine::Routine GameManager::PoisonEffect(float _time) {
   poison_counter = _time;
-  const MegaInt dmg = RPGSystem::Instance()->GetEnemyDamage() * cur_enemy.dmg * 0.7f;
+  const MegaInt dmg = Require<RPGSystem>().GetEnemyDamage() * cur_enemy.dmg * 0.7f;
   int cp_dmg_count = 0;
   while (poison_counter > 0.0f) {
     co_await engine::seconds(0.1);
@@ -387,7 +388,7 @@ engine::Routine GameManager::PoisonEffect(float _time) {
       cp_dmg_count = 0;
       user.cur_hp = user.cur_hp - dmg;
       KillUser();
-      Services().UpdateHPViews(true);
+      CombatServices::Current().UpdateHPViews(true);
     } else {
       ++cp_dmg_count;
     }
@@ -429,7 +430,7 @@ void GameManager::KillUser() {
   if (engine::Engine::current().random().value() < user.chance_restore_hp) {
     DeadController* dead = DeadController::Instance();
     user.cur_hp = user.hp * (0.5f * (dead ? dead->reduce_user_hp : 1.0f));
-    Services().UpdateHPViews(false);
+    CombatServices::Current().UpdateHPViews(false);
     return;
   }
   AdventureSystem* adventure = AdventureSystem::Instance();
@@ -461,6 +462,6 @@ void GameManager::SpecialAbhorrentLogic() {
   }
 }
 
-MegaInt GameManager::GetDamageForDrain() { return RPGSystem::Instance()->GetEnemyDamage() * cur_enemy.dmg * 0.04f; }
+MegaInt GameManager::GetDamageForDrain() { return Require<RPGSystem>().GetEnemyDamage() * cur_enemy.dmg * 0.04f; }
 
 float GameManager::GetUserHPPercentage() { return RPGSystem::GetMegaIntPercent(user.cur_hp, user.hp); }

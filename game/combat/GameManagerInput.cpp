@@ -7,12 +7,13 @@
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
 #include "game/combat/CardView.h"
+#include "game/combat/CombatMeters.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/StatusSystem.h"
+#include "game/core/Managers.h"
 #include "game/core/PauseControl.h"
-#include "game/combat/CombatMeters.h"
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/EffectScripts.h"
@@ -22,12 +23,6 @@ using RPG::MegaInt;
 
 namespace {
 
-CombatServices& Services() { return CombatServices::Current(); }
-
-int FlowState() {
-  GameFlowManager* flow = GameFlowManager::Instance();
-  return flow ? flow->state : 0;
-}
 
 int CurSign() {
   RPGSignManager* signs = RPGSignManager::Instance();
@@ -125,7 +120,7 @@ void GameManager::StopHolds() {
 }
 
 void GameManager::EndTouch(bool _released) {
-  const int t = RPGSystem::Instance()->GetDmgType();
+  const int t = Require<RPGSystem>().GetDmgType();
   // A cancelled touch ends the holds like a release but strikes nothing.
   if (_released && !nowHoldSpecial && !nowHoldSpecial2 && !did_sign_switch && !Shown(magic_full)) {
     Hit();
@@ -145,10 +140,10 @@ void GameManager::EndTouch(bool _released) {
     if (allowed) {
       magic_full.get()->object().set_active(false);
       user.cur_stamina = user.cur_stamina - MegaInt::_0100;
-      Services().UpdateStaminaViews(true);
-      Services().ChangeHPStaminaPoints(MegaInt::_0100.ToString(), false, false);
+      CombatServices::Current().UpdateStaminaViews(true);
+      CombatServices::Current().ChangeHPStaminaPoints(MegaInt::_0100.ToString(), false, false);
       static constexpr int kStatusByType[] = {4, 0, 1, 2, 3};
-      if (t >= 0 && t <= 4) StatusSystem::Instance()->EnemyStatus(kStatusByType[t]);
+      if (t >= 0 && t <= 4) Require<StatusSystem>().EnemyStatus(kStatusByType[t]);
     }
   }
   if (engine::Image* ring = magic_pb.get()) ring->set_fill_amount(0.0f);
@@ -157,11 +152,11 @@ void GameManager::EndTouch(bool _released) {
 }
 
 engine::Routine GameManager::Hold() {
-  if (FlowState() < 8 || now_sign_switch) co_return;
+  if (OnboardingState() < 8 || now_sign_switch) co_return;
   nowHold = true;
   const int sign = CurSign();
   if (sign == 0) {
-    tap_fx_id = RPGSystem::Instance()->GetDmgType();
+    tap_fx_id = Require<RPGSystem>().GetDmgType();
     co_await engine::seconds(0.5);
     HideHint2();
     nowHoldSpecial = true;
@@ -240,7 +235,7 @@ engine::Routine GameManager::AnimShieldFade(bool /*_reverse*/) {
 // ----- meters -----
 
 void GameManager::MeterStep() {
-  if (nowHoldSpecial || nowHoldSpecial2 || nowHoldSpecial3 || FlowState() < 5) return;
+  if (nowHoldSpecial || nowHoldSpecial2 || nowHoldSpecial3 || OnboardingState() < 5) return;
   RPGSystem* rpg = RPGSystem::Instance();
   concentration_counter += 1.0f;
   if (concentration_counter >= max_concentration_counter) {
@@ -276,7 +271,7 @@ engine::Routine GameManager::FuryCounter() {
   concentration_counter = 0.0f;
   cur_combo_counter = 1.0f;
   SetComboText(false);
-  max_concentration_counter = static_cast<float>(RPGSystem::Instance()->max_concentr1);
+  max_concentration_counter = static_cast<float>(Require<RPGSystem>().max_concentr1);
   if (GUIManager* gui = GUIManager::Instance()) gui->SetProgress("PB_concentration", 0.0f, true);
   StartIncConcentration();
 }

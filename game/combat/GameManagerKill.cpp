@@ -16,7 +16,9 @@
 #include "game/combat/LevelSelector.h"
 #include "game/combat/NPCSystem.h"
 #include "game/combat/StatusSystem.h"
+#include "game/core/GameSignals.h"
 #include "game/core/LanguageSystem.h"
+#include "game/core/Managers.h"
 #include "game/rewards/AchivementsManager.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
@@ -40,11 +42,6 @@ namespace {
 constexpr int kAchivKill = 2;
 constexpr int kAchivLvlComplete = 3;
 
-int FlowState() {
-  GameFlowManager* flow = GameFlowManager::Instance();
-  return flow ? flow->state : 0;
-}
-
 int CurAdventure() {
   AdventureSystem* adventure = AdventureSystem::Instance();
   return adventure ? adventure->cur_adventure : -1;
@@ -61,8 +58,6 @@ float SoulValue(const SoulInfo& soul, const char* key) {
 }
 
 // The screens' managers live in the game scene; without it there is nothing to show.
-VFXManager* Vfx() { return engine::Engine::current().find_first_active<VFXManager>(); }
-
 void Tutorial(int _id) {
   if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->GetTutorial(_id, true);
 }
@@ -156,16 +151,16 @@ void GameManager::KillCurEnemy() {
         Tutorial(12);
       } else if (state == 10) {
       } else if (state == 11) {
-        if (VFXManager* vfx = Vfx()) vfx->Drop(DROPVFX::CommonIceGiftstone, "");
+        if (VFXManager* vfx = Find<VFXManager>()) vfx->Drop(DROPVFX::CommonIceGiftstone, "");
         flow->SetState(12);
       } else if (state <= 15) {
-        if (VFXManager* vfx = Vfx()) vfx->ChangeIconHackForGifstoneTutorial();
+        if (VFXManager* vfx = Find<VFXManager>()) vfx->ChangeIconHackForGifstoneTutorial();
         Tutorial(14);
       } else if (state <= 39) {
-        if (NavigationManager* nav = engine::Engine::current().find_first_active<NavigationManager>())
+        if (NavigationManager* nav = Find<NavigationManager>())
           if (TabControl* tabs = nav->tab_control.get()) tabs->AddMarker(2, true);
         const int kind = random.range_inclusive(0, 7);
-        if (VFXManager* vfx = Vfx()) vfx->DropGiftstone(kind, state <= 29 ? 4 : 0, true, 1);
+        if (VFXManager* vfx = Find<VFXManager>()) vfx->DropGiftstone(kind, state <= 29 ? 4 : 0, true, 1);
         flow->SetState(state <= 29 ? 30 : 40);
       }
     }
@@ -237,19 +232,19 @@ void GameManager::KillCurEnemyWithoutDrop() {
 }
 
 void GameManager::Drop() {
-  if (PopupManager* popups = engine::Engine::current().find_first_active<PopupManager>())
+  if (PopupManager* popups = Find<PopupManager>())
     popups->OpenWindow("DropUrnDialog");
 }
 
 void GameManager::DropBoss(DropType _type) {
   drop_from_boss = _type;
   if (_type == DropType::Empty) return;
-  if (VFXManager* vfx = Vfx()) vfx->Drop(DROPVFX::DimensionKey, "");
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->Drop(DROPVFX::DimensionKey, "");
 }
 
 void GameManager::DropBossDimension(DropDimMstr _dr_type) {
   platform::Random& random = engine::Engine::current().random();
-  VFXManager* vfx = Vfx();
+  VFXManager* vfx = Find<VFXManager>();
   switch (_dr_type) {
     case DropDimMstr::Shards: {
       const int n = random.range_inclusive(1, 2);
@@ -260,7 +255,7 @@ void GameManager::DropBossDimension(DropDimMstr _dr_type) {
     case DropDimMstr::Essence: {
       const int n = random.range_inclusive(30, 79);
       user.essence += n;
-      if (GUIManager* gui = GUIManager::Instance()) gui->UpdateDustEssenceViews();
+      GameSignals::Of().currencies_changed.invoke();
       if (vfx) vfx->Drop(DROPVFX::Essence, "+ " + std::to_string(n));
       break;
     }
@@ -315,7 +310,7 @@ void GameManager::ChangeEaseMonsters() {
 void GameManager::StartAncientFury() {
   now_ancientfury = true;
   if (engine::Object* icon = ancient_fury_icon.get()) icon->set_active(true);
-  if (VFXManager* vfx = Vfx()) vfx->AncientFury(true);
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->AncientFury(true);
   ancient_fury_counter = 800;
   stop_routines("AcientFury");
   start_routine("AcientFury", AcientFury());
@@ -327,7 +322,7 @@ engine::Routine GameManager::AcientFury() {
     Hit();
   }
   if (engine::Object* icon = ancient_fury_icon.get()) icon->set_active(false);
-  if (VFXManager* vfx = Vfx()) vfx->AncientFury(false);
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->AncientFury(false);
   now_ancientfury = false;
 }
 
@@ -470,7 +465,7 @@ engine::Routine GameManager::GetNewEnemy(bool _start) {
   } else if (boss) {
     static constexpr float kBossFactor[] = {10.0f, 2.0f, 4.0f, 6.0f, 7.0f};
     enemy_hp = base * (cur_enemy.hp_rate * kBossFactor[level % 5]);
-  } else if (FlowState() <= 0 && level == 1 && cur_stage == 3) {
+  } else if (OnboardingState() <= 0 && level == 1 && cur_stage == 3) {
     enemy_hp = base * 3.2f;
   } else {
     enemy_hp = base * cur_enemy.hp_rate;

@@ -6,6 +6,7 @@
 #include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
+#include "game/ui/FrameServices.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -35,7 +36,7 @@ void LevelSelector::Next() {
     }
   }
   isAnimSwitch = true;
-  CombatServices::Current().RunSFX(0, -1.0f);
+  FrameServices::Current().RunSFX(0, -1.0f);
   const size_t n = labels.size();
   if (cur_pos.size() != n) cur_pos.assign(n, engine::Vec2{});
   if (next_pos.size() != n) next_pos.assign(n, engine::Vec2{});
@@ -71,7 +72,7 @@ void LevelSelector::Prev(bool changeMonster) {
     SetActive(btn_next, true);
   }
   isAnimSwitch = true;
-  CombatServices::Current().RunSFX(0, -1.0f);
+  FrameServices::Current().RunSFX(0, -1.0f);
   const size_t n = labels.size();
   if (cur_pos.size() != n) cur_pos.assign(n, engine::Vec2{});
   if (next_pos.size() != n) next_pos.assign(n, engine::Vec2{});

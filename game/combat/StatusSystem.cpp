@@ -11,6 +11,7 @@
 #include "game/character/RPGSystem.h"
 #include "game/combat/CardView.h"
 #include "game/combat/GameManager.h"
+#include "game/core/Managers.h"
 
 void StatusSystem::EnemyStatus(int id) {
   GameManager* gm = GameManager::Instance();
@@ -41,13 +42,13 @@ void StatusSystem::EnemyStatus(int id) {
 RPG::MegaInt StatusSystem::GetFireDmg(bool user) {
   float perc = fire_perc;
   if (user) perc *= fire_perc2;
-  return RPGSystem::Instance()->GetDamage(1) * perc;
+  return Require<RPGSystem>().GetDamage(1) * perc;
 }
 
 RPG::MegaInt StatusSystem::GetPoisonDmg(bool user) {
   float perc = poison_perc;
   if (user) perc *= poison_perc2;
-  return RPGSystem::Instance()->GetDamage(3) * perc;
+  return Require<RPGSystem>().GetDamage(3) * perc;
 }
 
 void StatusSystem::StopEnemyStatus(int id) {

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "game/combat/GameFlowManager.h"
+#include "game/core/Managers.h"
 #include "game/core/SaveLoadSystem.h"
 #include "platform/app_services.h"
 #include "platform/log.h"
@@ -22,7 +23,7 @@ bool HardwareManager::GameLoaded() const { return engine().is_scene_loaded("Game
 
 void HardwareManager::SaveGame() {
   if (!GameLoaded()) return;
-  SaveLoadSystem* sls = engine().find_first_active<SaveLoadSystem>();
+  SaveLoadSystem* sls = Find<SaveLoadSystem>();
   if (!sls) return;
   try {
     sls->Save();
@@ -38,7 +39,7 @@ void HardwareManager::ReturnFromBackground() {
     return;
   }
   if (!GameLoaded()) return;
-  GameFlowManager* flow = engine().find_first_active<GameFlowManager>();
+  GameFlowManager* flow = Find<GameFlowManager>();
   if (!flow) return;
   if (open_wait_wisp_dialog)
     open_wait_wisp_dialog();

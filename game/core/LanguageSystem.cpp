@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/font.h"
+#include "game/core/Managers.h"
 #include "game/ui/UISwitchControl.h"
 #include "platform/app_services.h"
 #include "platform/error.h"
@@ -250,15 +251,15 @@ void LanguageSystem::Load(const std::string& text) {
 
 namespace {
 template <class Item>
-void RegisterOrDefault(Item& item, engine::Engine& e) {
-  if (LanguageSystem* ls = e.find_first_active<LanguageSystem>()) ls->RegistrationItem(&item);
+void RegisterOrDefault(Item& item) {
+  if (LanguageSystem* ls = Find<LanguageSystem>()) ls->RegistrationItem(&item);
 }
 }  // namespace
 
 void TranslateItem::awake() {
   if (!obj_to_translate) obj_to_translate = object().get_component<engine::Text>();
   if (!obj_to_translate) return;
-  if (LanguageSystem* ls = engine().find_first_active<LanguageSystem>()) {
+  if (LanguageSystem* ls = Find<LanguageSystem>()) {
     ls->RegistrationItem(this);
   } else {
     // No language manager in these scenes: the device's language.
@@ -278,7 +279,7 @@ void TranslateItem::SetFont(const std::string& font) {
 
 void TranslateTutItem::awake() {
   if (!obj_to_translate) obj_to_translate = object().get_component<engine::Text>();
-  if (obj_to_translate) RegisterOrDefault(*this, engine());
+  if (obj_to_translate) RegisterOrDefault(*this);
 }
 
 void TranslateTutItem::SetText(const std::string& text) {
@@ -291,7 +292,7 @@ void TranslateTutItem::SetFont(const std::string& font) {
 
 void TranslateUIItem::awake() {
   if (!obj_to_translate) obj_to_translate = object().get_component<engine::Text>();
-  if (obj_to_translate) RegisterOrDefault(*this, engine());
+  if (obj_to_translate) RegisterOrDefault(*this);
 }
 
 void TranslateUIItem::SetText(const std::string& text) {
@@ -304,7 +305,7 @@ void TranslateUIItem::SetFont(const std::string& font) {
 
 void TranslateImage::awake() {
   if (!obj_to_translate) obj_to_translate = object().get_component<engine::RectTransform>();
-  if (obj_to_translate) RegisterOrDefault(*this, engine());
+  if (obj_to_translate) RegisterOrDefault(*this);
 }
 
 void TranslateImage::SetPos(int lang_id) {

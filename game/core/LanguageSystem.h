@@ -17,6 +17,7 @@
 #include "engine/rect_transform.h"
 #include "engine/signal.h"
 #include "engine/text.h"
+#include "game/core/GameSignals.h"
 #include "game/core/SingletonCrossScene.h"
 
 class UISwitchControl;
@@ -54,7 +55,7 @@ class LanguageSystem : public SingletonCrossScene<LanguageSystem> {
   // The views that build their texts themselves redraw on this, at the end
   // of every switch (dust and essence views, the signs carousel, the enemy
   // name join here as they are built).
-  engine::Signal<> on_language_switched;
+  engine::Signal<>& on_language_switched = GameSignals::Of().language_switched;
 
   LanguageSystem();
   // Takes in the labels and images created before it (the boot scene's).

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/Managers.h"
 
 void PauseControl::on_enable() {
   if (engine::Text* label = pause_text.get()) start_color = label->color;
@@ -80,7 +81,7 @@ engine::Routine PauseControl::PauseAnim() {
 
 int PauseControl::OnboardingState() const {
   // Read where it lives; the accessor would make an empty one.
-  const GameFlowManager* flow = engine().find_first_active<GameFlowManager>();
+  const GameFlowManager* flow = Find<GameFlowManager>();
   return flow ? flow->state : 0;
 }
 

@@ -110,7 +110,10 @@ const std::array<SaveLoadSystem::SectionRow, SaveLoadSystem::kSectionCount> Save
     {"CBtnsManager", true, false},
 }};
 
-SaveLoadSystem::SaveLoadSystem() : owners(BindSaveSections()), before_save(PrepareSave), save_blocked(SaveBlocked) {}
+SaveLoadSystem::SaveLoadSystem()
+    : owners(GameRegistry::Get().sections()),
+      before_save([] { GameRegistry::Get().BeforeSave(); }),
+      save_blocked([] { return GameRegistry::Get().SaveBlocked(); }) {}
 
 // ----- writing -----
 

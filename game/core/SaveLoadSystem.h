@@ -28,8 +28,8 @@
 
 #include <pugixml.hpp>
 
+#include "game/core/GameRegistry.h"
 #include "game/core/SingletonCrossScene.h"
-#include "game/giftstones/TalentsSystem.h"
 
 class SaveLoadSystem : public SingletonCrossScene<SaveLoadSystem> {
  public:
@@ -43,12 +43,7 @@ class SaveLoadSystem : public SingletonCrossScene<SaveLoadSystem> {
   static const std::array<SectionRow, kSectionCount> kSections;
 
   // How the container reaches the owner of a section.
-  struct SectionOwner {
-    std::function<std::string()> save;
-    std::function<void(const std::string&)> load;
-    // Back to the defaults the owner was created with (after a failed load).
-    std::function<void()> reset;
-  };
+  using SectionOwner = ::SectionOwner;
 
   static constexpr const char* kFileName = "sdata.kvd";
 
@@ -61,12 +56,12 @@ class SaveLoadSystem : public SingletonCrossScene<SaveLoadSystem> {
   // renumber old values (the onboarding state's reader tests it).
   int32_t app_version = 0;
 
-  // The owners by tag. Filled with BindSaveSections() (SaveSections.cpp) when
-  // the manager is created; tests put their own here. A row with no owner is
-  // neither written nor read.
+  // The owners by tag: the sections the subsystems registered (GameRegistry)
+  // when the manager is created; tests put their own here. A row with no owner
+  // is neither written nor read.
   std::map<std::string, SectionOwner, std::less<>> owners;
-  // Run before the container is built (PrepareSave), and asked whether the
-  // game must not write at all (SaveBlocked). Tests may replace them.
+  // Run before the container is built, and asked whether the game must not
+  // write at all: the registry's hooks. Tests may replace them.
   std::function<void()> before_save;
   std::function<bool()> save_blocked;
 
@@ -104,21 +99,13 @@ class SaveLoadSystem : public SingletonCrossScene<SaveLoadSystem> {
   std::string BuildContainer() const;
 
   // ----- the game database "db" -----
-  // Reads the resource and hands each record list to its owner. A missing
-  // resource, malformed XML, a record without its id or one of its elements, or
-  // a value that does not parse throws platform::Error naming the record and
-  // the element; the lists read before it have been handed over.
+  // Reads the resource and runs the registered readers, each handing its
+  // record list to its owner. A missing resource, malformed XML, a record without its id or one of its elements, or a value that
+  // does not parse throws platform::Error naming the record and the
+  // element; the lists read before it have been handed over.
   void LoadDB();
   // The same over a given text (tests, tools).
   void LoadDBText(std::string_view db_text);
-  void LoadLevels();
-  void LoadNPC();
-  void LoadSlots();
-  void LoadAchivements();
-  // One list of "talent" or "rare" elements as mask rows. `record` names the
-  // list in error messages.
-  std::vector<GiftstoneInfo> LoadRPGCharacterMask(const std::vector<pugi::xml_node>& _node_list,
-                                                  const std::string& record = "mask");
 
  private:
   // Splits a plain container into (tag, section text) in file order.
@@ -128,12 +115,5 @@ class SaveLoadSystem : public SingletonCrossScene<SaveLoadSystem> {
   void ResetOwners();
 };
 
-// Binds the rows of the section table to the owners that exist (each reached
-// through its accessor at the moment of saving or loading). Owners added to the
-// game join here, at their fixed row.
-std::map<std::string, SaveLoadSystem::SectionOwner, std::less<>> BindSaveSections();
-// Before the container is built: the battle's current stage goes into the
-// record that saves it (UserInfo.cur_test_stage).
-void PrepareSave();
-// True while the game must not write (an update is required).
-bool SaveBlocked();
+// The level records, "gameinfo/levels/level", handed to LevelSystem.
+void ReadLevels(const pugi::xml_document& doc);

@@ -2,10 +2,10 @@
 // loaded scenes or creates it on a new object that outlives scene changes.
 // Once any object of the type has been destroyed the accessor returns nothing
 // for the rest of the run (the engine holds that state, so a new engine, as in
-// every test, starts clean).
+// every test, starts clean). Code that only needs a manager that exists
+// reaches it with Find<T>() (game/core/Managers.h), which never creates.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "engine/engine.h"
@@ -16,6 +16,8 @@ template <class T>
 class SingletonCrossScene : public engine::Behaviour {
  public:
   static T* Instance();
+  // The manager if one exists (cached, or the first active one); never creates.
+  static T* Existing();
 
   // Final for the type: from now on Instance() returns nothing.
   void on_destroy() override { state(engine())._applicationIsQuitting = true; }
@@ -24,7 +26,6 @@ class SingletonCrossScene : public engine::Behaviour {
   struct State {
     engine::Ref<T> _instance;
     bool _applicationIsQuitting = false;
-    std::recursive_mutex _lock;
   };
   static State& state(engine::Engine& e);
 };
@@ -42,6 +43,16 @@ typename SingletonCrossScene<T>::State& SingletonCrossScene<T>::state(engine::En
 }
 
 template <class T>
+T* SingletonCrossScene<T>::Existing() {
+  engine::Engine& e = engine::Engine::current();
+  State& s = state(e);
+  if (s._applicationIsQuitting) return nullptr;
+  if (T* found = s._instance.get()) return found;
+  s._instance = e.find_first_active<T>();
+  return s._instance.get();
+}
+
+template <class T>
 T* SingletonCrossScene<T>::Instance() {
   engine::Engine& e = engine::Engine::current();
   State& s = state(e);
@@ -50,7 +61,6 @@ T* SingletonCrossScene<T>::Instance() {
     platform::log_warning("[Singleton] Instance '" + name + "' already destroyed on application quit.");
     return nullptr;
   }
-  std::lock_guard<std::recursive_mutex> guard(s._lock);
   if (T* found = s._instance.get()) return found;
 
   s._instance = e.find_first_active<T>();

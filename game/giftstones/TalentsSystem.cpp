@@ -1,7 +1,8 @@
 #include "game/giftstones/TalentsSystem.h"
 
 #include "engine/engine.h"
-#include "game/ui/ScreenServices.h"
+#include "game/core/Managers.h"
+#include "game/ui/FrameServices.h"
 
 void TalentsSystem::LoadSlots(const std::vector<SlotInfo>& _slots_list) {
   slots_list.insert(slots_list.end(), _slots_list.begin(), _slots_list.end());
@@ -22,5 +23,5 @@ engine::SpritePtr TalentsSystem::GetTalentSprite(int index) const {
 }
 
 std::string TalentsSystem::GeLocalizationParamText(const std::string& key) const {
-  return ScreenServices::Text("par_" + key);
+  return FrameServices::Current().GetLocalText("par_" + key);
 }

@@ -2,8 +2,9 @@
 
 #include "game/character/RPGSystem.h"
 #include "game/combat/GameManager.h"
+#include "game/core/Managers.h"
 #include "game/tutorial/TutorialManager.h"
-#include "game/ui/ScreenServices.h"
+#include "game/ui/FrameServices.h"
 
 void BuyBtnController::UpdateBtns() {
   GameManager* gm = GameManager::Instance();
@@ -15,7 +16,7 @@ void BuyBtnController::UpdateBtns() {
     // The price is asked for again for each button.
     if (gm->user.dust >= rpg->GetCostCharacteristic()) {
       img->sprite = sprites[2];
-      if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetTutorial(3, true);
+      if (TutorialManager* t = Find<TutorialManager>()) t->GetTutorial(3, true);
     } else {
       img->sprite = sprites[0];
     }

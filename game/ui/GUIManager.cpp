@@ -1,5 +1,6 @@
 #include "game/ui/GUIManager.h"
 
+#include "game/core/GameSignals.h"
 #include "platform/log.h"
 
 void GUIManager::RegisterLabel(const std::string& name, engine::Text* label) {
@@ -96,6 +97,12 @@ void UITuner::awake() {
   gui->other_objs = other_objs;
   for (auto& ref : first_register_objs)
     if (engine::Object* o = ref.get()) UIRegistrator::Register(*o);
+}
+
+void GUIManager::awake() {
+  GameSignals& signals = GameSignals::Of();
+  signals.currencies_changed.add_listener(this, [this] { UpdateDustEssenceViews(); });
+  signals.language_switched.add_listener(this, [this] { UpdateDustEssenceViews(); });
 }
 
 void GUIManager::Init() {

@@ -52,6 +52,8 @@ class GUIManager : public SingletonCrossScene<GUIManager> {
   void SetProgress2(const std::string& name, float value, const std::string& label, bool anim);
   void ClearUI();
 
+  // Subscribes the counters to the currency and language signals.
+  void awake() override;
   // Fills the screens at the start of a game.
   void Init();
   // Redraws one panel content by id (0..7; any other id does nothing).

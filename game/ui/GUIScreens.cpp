@@ -1,16 +1,18 @@
 #include "game/ui/GUIScreens.h"
 
 #include "game/cards/CardManager.h"
+#include "game/character/CharacterContext.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/NPCSystem.h"
+#include "game/core/Managers.h"
 #include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/ui/BuyBtnController.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
-#include "game/ui/ScreenServices.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -18,8 +20,9 @@ namespace {
 using RPG::MegaInt;
 
 GUIManager& Gui() { return *GUIManager::Instance(); }
-UserInfo& User() { return GameManager::Instance()->user; }
-std::string Text(const char* key) { return ScreenServices::Text(key); }
+// The player record as the character sheet reaches it (the battle manager's).
+UserInfo& User() { return CharacterContext::Current().User(); }
+std::string Text(const char* key) { return FrameServices::Current().GetLocalText(key); }
 std::string Int(int64_t v) { return platform::format_int(v); }
 std::string Pair(const MegaInt& a, const MegaInt& b) { return a.ToString() + "/" + b.ToString(); }
 float Percent(const MegaInt& cur, const MegaInt& max) { return RPGSystem::GetMegaIntPercent(cur, max); }
@@ -39,7 +42,7 @@ void GUIGameScreen::InitUI() {
   Gui().SetText("L_stage", StageText(gm.cur_stage, gm.cur_maxstage));
   UpdateSpiritLvlView();
   Gui().SetText("L_username", gm.user.username);
-  GameFlowManager* flow = ScreenServices::Find<GameFlowManager>();
+  GameFlowManager* flow = Find<GameFlowManager>();
   if (flow && flow->state > 4) Gui().SetProgress("PB_concentration", 0.0f, true);
   UpdateHPView(false);
   UpdateStaminaView(false);
@@ -48,7 +51,7 @@ void GUIGameScreen::InitUI() {
   Gui().SetText("L_vigor_lvl", Int(gm.user.vigor));
   Gui().SetText("L_dexterity_lvl", Int(gm.user.dexterity));
   Gui().SetText("L_willpower_lvl", Int(gm.user.willpower));
-  const std::string price = RPGSystem::Instance()->GetCostCharacteristic().ToString();
+  const std::string price = Require<RPGSystem>().GetCostCharacteristic().ToString();
   Gui().SetText("L_price_pr_1", price);
   Gui().SetText("L_price_pr_2", price);
   Gui().SetText("L_price_pr_3", price);
@@ -74,7 +77,7 @@ void GUIGameScreen::UpdateDustEssenceView() {
 }
 
 void GUIGameScreen::UpdateExpView(bool anim) {
-  Gui().SetProgress("PB_exp", Percent(User().spirit_xp, RPGSystem::Instance()->GetXPSpiritLvlTable()), anim);
+  Gui().SetProgress("PB_exp", Percent(User().spirit_xp, Require<RPGSystem>().GetXPSpiritLvlTable()), anim);
 }
 
 void GUIGameScreen::ChangeEnemy(int id) {
@@ -95,7 +98,7 @@ void GUIInfoScreen::UpdateSpiritLvlView() {
 }
 
 void GUIInfoScreen::UpdateExpView(bool anim) {
-  const MegaInt& need = RPGSystem::Instance()->GetXPSpiritLvlTable();
+  const MegaInt& need = Require<RPGSystem>().GetXPSpiritLvlTable();
   Gui().SetProgress("PB_st_exp", Percent(User().spirit_xp, need), Pair(User().spirit_xp, need), anim);
 }
 
@@ -158,7 +161,7 @@ void GUIInfoScreen::UpdateParams() {
 void GUIInfoScreen::UpdateStatistic() {
   GUIManager& g = Gui();
   const UserInfo& u = User();
-  CardManager* cards = ScreenServices::Find<CardManager>();
+  CardManager* cards = Find<CardManager>();
   TalentsSystem* talents = TalentsSystem::Instance();
   g.SetText("L_st_deck_cards_count", Int(cards ? static_cast<int64_t>(cards->free_card_ids.size()) : 0));
   g.SetText("L_st_talents_count", Int(talents ? static_cast<int64_t>(talents->inventory.size()) : 0));
@@ -186,7 +189,7 @@ void GUIMiracleScreen::UpdateDustEssenceView() {
 }
 
 void GUIAdventureScreen::InitUI() {
-  if (AdventureSystem* adv = ScreenServices::Find<AdventureSystem>()) adv->Init();
+  if (AdventureSystem* adv = Find<AdventureSystem>()) adv->Init();
   UpdateDustEssenceView();
 }
 
@@ -198,8 +201,9 @@ void GUIAdventureScreen::UpdateDustEssenceView() {
 void GUICardScreen::UpdateDustEssenceView() {
   Gui().SetText("L_lib_dust", "ПЫЛЬ: " + User().dust.ToString());
   Gui().SetText("L_lib_essence", "ЭССЕНЦИЯ: " + Int(User().essence));
-  if (CardCoverFlow* cf = GameManager::Instance()->card_coverflow.get()) cf->UpdateCoverflowCards();
-  CardManager* cards = ScreenServices::Find<CardManager>();
+  GameManager* gm = Find<GameManager>();
+  if (CardCoverFlow* cf = gm ? gm->card_coverflow.get() : nullptr) cf->UpdateCoverflowCards();
+  CardManager* cards = Find<CardManager>();
   Gui().SetText("L_lib_all_cards", Int(cards ? cards->all_cards : 0) + "/" + Int(cards ? cards->max_card_in_deck : 0));
 }
 

@@ -9,14 +9,15 @@
 #include "game/character/SignCoverFlow.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/Managers.h"
 #include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/ShopManager.h"
 #include "game/rewards/UrnSystem.h"
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
-#include "game/ui/ScreenServices.h"
 #include "game/ui/TabControl.h"
 #include "platform/log.h"
 
@@ -36,21 +37,17 @@ float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
 }
 
-TutorialManager* Tutorial() { return ScreenServices::Find<TutorialManager>(); }
+TutorialManager* Tutorial() { return Find<TutorialManager>(); }
 int TutorialStage() {
   TutorialManager* t = Tutorial();
   return t ? t->GetCurrentStage() : -1;
 }
-int FlowState() {
-  GameFlowManager* f = ScreenServices::Find<GameFlowManager>();
-  return f ? f->state : 0;
-}
 int WispsCollected() {
-  WispManager* w = ScreenServices::Find<WispManager>();
+  WispManager* w = Find<WispManager>();
   return w ? w->count_collect_wisp : 0;
 }
 void CollectWisps() {
-  if (WispManager* w = ScreenServices::Find<WispManager>()) w->CollectWisps();
+  if (WispManager* w = Find<WispManager>()) w->CollectWisps();
 }
 void HideHint(int id) {
   if (TutorialManager* t = Tutorial()) t->HideSpecialAnimation(id);
@@ -59,11 +56,11 @@ void GetTutorial(int id) {
   if (TutorialManager* t = Tutorial()) t->GetTutorial(id, true);
 }
 void SetCardCol(bool active) {
-  if (CardManager* c = ScreenServices::Find<CardManager>()) c->SetCardColActive(active);
+  if (CardManager* c = Find<CardManager>()) c->SetCardColActive(active);
 }
 void RefreshShop() {
-  if (UrnSystem* u = ScreenServices::Find<UrnSystem>()) u->UpdateUrnContent();
-  if (ShopManager* s = ScreenServices::Find<ShopManager>()) s->UpdateItems();
+  if (UrnSystem* u = Find<UrnSystem>()) u->UpdateUrnContent();
+  if (ShopManager* s = Find<ShopManager>()) s->UpdateItems();
 }
 
 }  // namespace
@@ -73,7 +70,7 @@ void RefreshShop() {
 void NavigationManager::nowGameScreen(bool value) {
   if (value == now_game_screen) return;
   now_game_screen = value;
-  ScreenServices::Pause(!value, false);
+  FrameServices::Current().Pause(!value, false);
 }
 
 void NavigationManager::RefreshGameScreen() {
@@ -126,12 +123,12 @@ void NavigationManager::OpenPanel(int id) {
     case PanelName::Sign:
       HideHint(7);
       // The bonuses may have changed (or been loaded) since it last drew.
-      if (SignCoverFlow* cf = ScreenServices::Find<SignCoverFlow>()) cf->RedrawParams();
+      if (SignCoverFlow* cf = Find<SignCoverFlow>()) cf->RedrawParams();
       break;
     case PanelName::Adventure:
-      if (AdventureSystem* a = ScreenServices::Find<AdventureSystem>()) a->UpdateItemContent();
+      if (AdventureSystem* a = Find<AdventureSystem>()) a->UpdateItemContent();
       break;
-    case PanelName::Cards: GUIManager::Instance()->card_screen.InitUI(); break;
+    case PanelName::Cards: Require<GUIManager>().card_screen.InitUI(); break;
     default: break;
   }
   if (cur_panel == PanelName::Info) {
@@ -170,7 +167,7 @@ void NavigationManager::SwitchFullPanel() {
 }
 
 void NavigationManager::CloseFullPanel() {
-  const int state = FlowState();
+  const int state = OnboardingState();
   if (state == 13 || state == 14) return;
   // Nothing to close: no full panel shows, or it is moving already.
   if (isAnimFP || cur_panel == PanelName::Info) return;
@@ -187,13 +184,13 @@ engine::Routine NavigationManager::AnimFullPanel(bool reverse) {
   fp_closing_ = reverse;
   float fraction = 0.0f, step = kStep;
   if (new_panel == PanelName::Miracle) RefreshShop();
-  if (cur_panel == PanelName::Cards) GUIManager::Instance()->card_screen.InitUI();
+  if (cur_panel == PanelName::Cards) Require<GUIManager>().card_screen.InitUI();
   if (reverse) {
     fraction = 1.0f;
     step = -kStep;
     start_routine("ShowHideContent", ShowHideContent(static_cast<int>(cur_panel), false));
   } else {
-    ScreenServices::RunSFX(3, -1.0f);
+    FrameServices::Current().RunSFX(3, -1.0f);
     if (WispsCollected() >= 1) co_await CoroutineUtil::WaitForRealTime(0.3f);
     full_cover_ = true;
     RefreshGameScreen();
@@ -295,11 +292,11 @@ engine::Routine NavigationManager::AnimGP(bool reverse) {
   if (WispsCollected() >= 1) co_await CoroutineUtil::WaitForRealTime(0.2f);
   float fraction = 0.0f, step = kStep;
   if (reverse) {
-    ScreenServices::RunSFX(4, -1.0f);
+    FrameServices::Current().RunSFX(4, -1.0f);
     fraction = 1.0f;
     step = -kStep;
   } else {
-    ScreenServices::RunSFX(3, -1.0f);
+    FrameServices::Current().RunSFX(3, -1.0f);
     SetCardCol(false);
   }
   while (true) {
@@ -315,14 +312,14 @@ engine::Routine NavigationManager::AnimGP(bool reverse) {
     SetCardCol(true);
     if (gp_pause_) {
       gp_pause_ = false;
-      ScreenServices::Pause(false, true);
+      FrameServices::Current().Pause(false, true);
     }
   } else {
     if (auto* a = btn_gp_arrow.get()) a->transform().local_scale = {1.0f, -1.0f, 1.0f};
     ShowTabsPanel();
     if (!gp_pause_) {
       gp_pause_ = true;
-      ScreenServices::Pause(true, true);
+      FrameServices::Current().Pause(true, true);
     }
   }
 }
@@ -372,8 +369,9 @@ void NavigationManager::SlideDown(int id) {
 }
 
 engine::Routine NavigationManager::AnimSide(int id, bool back) {
-  UIPanelHelper* panel = side_panels[static_cast<size_t>(id)].get();
-  ScreenServices::RunSFX(back ? 4 : 3, -1.0f);
+  // The panel is re-read after every wait: it may be destroyed meanwhile.
+  const engine::Ref<UIPanelHelper> panel_ref = side_panels[static_cast<size_t>(id)];
+  FrameServices::Current().RunSFX(back ? 4 : 3, -1.0f);
   if (!back) {
     if (WispsCollected() >= 1) co_await CoroutineUtil::WaitForRealTime(0.3f);
     side_cover_[static_cast<size_t>(id)] = true;
@@ -384,12 +382,13 @@ engine::Routine NavigationManager::AnimSide(int id, bool back) {
   if (back) {
     fraction = 1.0f;
     step = -kStep;
-    if (panel) panel->HideContent();
+    if (UIPanelHelper* panel = panel_ref.get()) panel->HideContent();
   }
   while (true) {
     co_await CoroutineUtil::WaitForRealTime(kStepWait);
     fraction += step;
-    if (panel && panel->rect) panel->rect->set_anchored_position({Lerp(-ui_scale_width, 0.0f, fraction), 0.0f});
+    if (UIPanelHelper* panel = panel_ref.get(); panel && panel->rect)
+      panel->rect->set_anchored_position({Lerp(-ui_scale_width, 0.0f, fraction), 0.0f});
     if (fraction >= 1.0f || fraction <= 0.0f) break;
   }
   if (back) {
@@ -399,20 +398,21 @@ engine::Routine NavigationManager::AnimSide(int id, bool back) {
     if (id == 2) GetTutorial(19);
   } else {
     side_[static_cast<size_t>(id)] = Side::shown;
-    if (panel) panel->ShowContent();
+    if (UIPanelHelper* panel = panel_ref.get()) panel->ShowContent();
   }
   SetFlag(isAnimSide, side_runs_, false);
 }
 
 engine::Routine NavigationManager::AnimSide2(int id, bool reverse) {
-  UIPanelHelper* panel = side_panels[static_cast<size_t>(id)].get();
+  const engine::Ref<UIPanelHelper> panel_ref = side_panels[static_cast<size_t>(id)];
   SetFlag(isAnimSide, side_runs_, true);
   float fraction = reverse ? 1.0f : 0.0f;
   const float step = reverse ? -kStep : kStep;
   while (true) {
     co_await CoroutineUtil::WaitForRealTime(kStepWait);
     fraction += step;
-    if (panel && panel->rect) panel->rect->set_anchored_position({0.0f, Lerp(0.0f, -ui_scale_height, fraction)});
+    if (UIPanelHelper* panel = panel_ref.get(); panel && panel->rect)
+      panel->rect->set_anchored_position({0.0f, Lerp(0.0f, -ui_scale_height, fraction)});
     if (fraction >= 1.0f || fraction <= 0.0f) break;
   }
   SetFlag(isAnimSide, side_runs_, false);
@@ -448,11 +448,11 @@ void NavigationManager::OpenSettingsPanel() {
 void NavigationManager::BackSettingsPanel() { SlideBack(1); }
 
 void NavigationManager::OpenTalentList(int slot) {
-  if (slot != 7 && FlowState() <= 14) return;
+  if (slot != 7 && OnboardingState() <= 14) return;
   if (SidePanelBusyOrShown(2)) return;
   HideHint(8);
   if (TalentsSystem* t = TalentsSystem::Instance()) t->curent_slot = slot;
-  GUIManager::Instance()->talent_screen.GenerateItems();
+  if (GUIManager* gui = Find<GUIManager>()) gui->talent_screen.GenerateItems();
   SlideIn(2);
 }
 
@@ -472,13 +472,13 @@ void NavigationManager::OpenTalentDetails() { SlideIn(3); }
 
 void NavigationManager::BackTalentDetails() {
   if (TutorialStage() == 18) return;
-  GUIManager::Instance()->talent_screen.GenerateItems();
+  if (GUIManager* gui = Find<GUIManager>()) gui->talent_screen.GenerateItems();
   SlideBack(3);
 }
 
 void NavigationManager::OpenAchivements() {
   if (SidePanelBusyOrShown(4)) return;
-  GUIManager::Instance()->achiv_screen.UpdateItems();
+  if (GUIManager* gui = Find<GUIManager>()) gui->achiv_screen.UpdateItems();
   SlideIn(4);
 }
 
@@ -504,23 +504,23 @@ engine::Routine UIPanelHelper::AnimContent(bool reverse) {
   if (!reverse) {
     co_await CoroutineUtil::WaitForRealTime(0.05f);
     if (auto* c = content.get()) c->set_active(true);
-    GUIManager::Instance()->UpdateContent(id);
+    if (GUIManager* gui = Find<GUIManager>()) gui->UpdateContent(id);
   }
-  engine::CanvasGroup* group = content_alpha.get();
-  float alpha = group ? group->alpha : 0.0f;
+  // The group is re-read after every wait (content_alpha is a Ref).
+  float alpha = content_alpha ? content_alpha->alpha : 0.0f;
   if (!reverse) {
     while (alpha < 1.0f) {
       co_await CoroutineUtil::WaitForRealTime(0.01f);
       alpha += step;
-      if (group) group->alpha = std::min(alpha, 1.0f);
+      if (engine::CanvasGroup* group = content_alpha.get()) group->alpha = std::min(alpha, 1.0f);
     }
-    if (id == 77 && FlowState() <= 14) GetTutorial(16);
+    if (id == 77 && OnboardingState() <= 14) GetTutorial(16);
     if (id == 7) GetTutorial(17);
   } else {
     while (alpha > 0.0f) {
       co_await CoroutineUtil::WaitForRealTime(0.01f);
       alpha -= step;
-      if (group) group->alpha = std::max(alpha, 0.0f);
+      if (engine::CanvasGroup* group = content_alpha.get()) group->alpha = std::max(alpha, 0.0f);
     }
     if (auto* c = content.get()) c->set_active(false);
   }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "game/ui/ScreenServices.h"
+#include "game/core/Managers.h"
+#include "game/ui/FrameServices.h"
 #include "platform/log.h"
 
 namespace {
@@ -41,7 +42,7 @@ void PopupManager::OpenWindow(const std::string& name, bool close_before) {
     c->blocks_raycasts = true;
   }
   win_queue.push_back(name);
-  ScreenServices::Pause(true, false);
+  FrameServices::Current().Pause(true, false);
   it->second->set_active(true);
   if (name == kUrnDialog)
     if (engine::Object* e = effect.get()) e->set_active(true);
@@ -59,7 +60,7 @@ void PopupManager::CloseWindow() {
       c->alpha = 0.0f;
       c->blocks_raycasts = false;
     }
-  ScreenServices::Pause(false, false);
+  FrameServices::Current().Pause(false, false);
 }
 
 void PopupManager::OpenAlert(const std::string& msg) {

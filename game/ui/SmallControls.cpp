@@ -4,6 +4,7 @@
 
 #include "engine/utf8.h"
 #include "game/combat/GameManager.h"
+#include "game/core/Managers.h"
 #include "game/ui/GUIManager.h"
 
 // ----- PanelControl -----
@@ -64,6 +65,6 @@ void UserNameController::ChangeName() {
   const std::string name = CleanName(label_username ? label_username->text : std::string());
   if (GameManager* gm = GameManager::Instance()) gm->user.username = name;
   SwitchState();
-  GUIManager::Instance()->SetText("L_st_username", name);
-  GUIManager::Instance()->SetText("L_username", name);
+  if (GUIManager* gui = Find<GUIManager>()) gui->SetText("L_st_username", name);
+  if (GUIManager* gui = Find<GUIManager>()) gui->SetText("L_username", name);
 }

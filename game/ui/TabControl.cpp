@@ -1,10 +1,12 @@
 #include "game/ui/TabControl.h"
 
 #include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
+#include "game/core/Managers.h"
 #include "game/rewards/CBtnsManager.h"
 #include "game/tutorial/TutorialManager.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/NavigationManager.h"
-#include "game/ui/ScreenServices.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -27,7 +29,7 @@ void SetIcon(engine::Image* icon, const std::vector<engine::SpritePtr>& sprites,
 }
 
 void ToggleSprite(int id) {
-  if (auto& f = ScreenServices::hooks().change_toggle_sprite) f(id);
+  if (GameManager* gm = Find<GameManager>()) gm->ChangeToggleSprite(id);
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ void TabControl::HideTabs() {
 }
 
 void TabControl::Activate(int id) {
-  TutorialManager* tutorial = ScreenServices::Find<TutorialManager>();
+  TutorialManager* tutorial = Find<TutorialManager>();
   if (tutorial && tutorial->GetCurrentStage() == 16) return;
   if (id == cur_tab) return;
   NavigationManager* nav = NavigationManager::Instance();
@@ -86,7 +88,7 @@ void TabControl::RemoveMarker(int id) {
 }
 
 void TabControl::ChangeOnlyTab(int id) {
-  GameFlowManager* flow = ScreenServices::Find<GameFlowManager>();
+  GameFlowManager* flow = Find<GameFlowManager>();
   if (!flow || flow->state < 15) return;
   RemoveMarker(id);
   HideSpecialAnimations();
@@ -107,8 +109,8 @@ bool TabControl::CheckMarkerWithArrow(int id) const {
 }
 
 void TabControl::HideSpecialAnimations() {
-  if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->HideSpecialAnimation(8);
-  if (CBtnsManager* b = ScreenServices::Find<CBtnsManager>())
+  if (TutorialManager* t = Find<TutorialManager>()) t->HideSpecialAnimation(8);
+  if (CBtnsManager* b = Find<CBtnsManager>())
     if (engine::Object* glow = b->glow.get()) glow->set_active(false);
 }
 

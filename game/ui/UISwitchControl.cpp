@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "game/core/LanguageSystem.h"
+#include "game/core/Managers.h"
 #include "platform/log.h"
 
 namespace {
@@ -13,7 +14,7 @@ void Show(std::vector<engine::Ref<engine::Image>>& states, int index, const std:
 }  // namespace
 
 void UISwitchControl::awake() {
-  if (LanguageSystem* ls = engine().find_first_active<LanguageSystem>(); ls && !ls->ui_control) ls->ui_control = this;
+  if (LanguageSystem* ls = Find<LanguageSystem>(); ls && !ls->ui_control) ls->ui_control = this;
 }
 
 void UISwitchControl::SwitchState(int id) {

@@ -4,15 +4,18 @@
 
 #include "engine/engine.h"
 #include "game/cards/CardManager.h"
+#include "game/combat/DeadController.h"
+#include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/Managers.h"
 #include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/EffectScripts.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
-#include "game/ui/ScreenServices.h"
 #include "game/ui/TabControl.h"
 #include "platform/text_format.h"
 
@@ -21,7 +24,7 @@ namespace {
 constexpr float kIconSize = 180.0f;
 constexpr float kFlyFrom = 10000.0f;
 
-std::string L(const std::string& key) { return ScreenServices::Text(key); }
+std::string L(const std::string& key) { return FrameServices::Current().GetLocalText(key); }
 
 void SetText(engine::Text* t, const std::string& s) {
   if (t) t->set_text(s);
@@ -36,7 +39,7 @@ void VFXManager::Show(engine::Object* o, bool show) {
 void VFXManager::TakePause() {
   if (engine().time().time_scale > 0.0f) {
     time_stop = true;
-    ScreenServices::Pause(true, false);
+    FrameServices::Current().Pause(true, false);
   }
 }
 
@@ -98,7 +101,7 @@ std::string VFXManager::GiftstoneTitle(int rare, int id) {
   static const char* kRarity[] = {"common", "uncommon", "rare", "mystical", "legendary", "epic"};
   std::string title;
   if (rare >= 0 && rare <= 5) title += L(kRarity[rare]) + " ";
-  const bool russian = ScreenServices::CurLang() == 0;
+  const bool russian = FrameServices::Current().CurLang() == 0;
   if (russian) title += L("giftstone") + " ";
   if (id >= 0 && id <= 7) title += L("gift_0" + std::to_string(id + 1));
   if (!russian) {
@@ -125,10 +128,11 @@ void VFXManager::DropGiftstone(int _id, int _rare, bool _broken, int _lvl) {
 
 void VFXManager::DropDimensionKey() {
   if (engine::Image* bg = item_bg.get()) bg->set_enabled(false);
-  if (ScreenServices::hooks().obj_count && ScreenServices::hooks().obj_count() <= 6) {
+  GameFlowManager* flow = Find<GameFlowManager>();
+  if (flow && flow->obj_count <= 6) {
     if (NavigationManager* nav = NavigationManager::Instance())
       if (TabControl* tc = nav->tab_control.get()) tc->AddMarker(3, false);
-    if (ScreenServices::hooks().set_objs_count) ScreenServices::hooks().set_objs_count(7);
+    flow->SetObjsCount(7);
   }
   struct Key {
     int adventure;
@@ -137,11 +141,12 @@ void VFXManager::DropDimensionKey() {
   };
   static const Key kKeys[] = {{0, "mark_fire", 2}, {1, "mark_ice", 3}, {2, "mark_poison", 4},
                               {3, "mark_lightning", 5}, {4, "ancient_piece", 6}};
-  const int drop = static_cast<int>(GameManager::Instance()->drop_from_boss);
+  GameManager* gm = Find<GameManager>();
+  const int drop = gm ? static_cast<int>(gm->drop_from_boss) : -1;
   if (drop >= 4 && drop <= 8) {
     const Key& k = kKeys[drop - 4];
     SetIcon(k.sprite, true);
-    if (AdventureSystem* adv = ScreenServices::Find<AdventureSystem>()) adv->AddCount(k.adventure, 1);
+    if (AdventureSystem* adv = Find<AdventureSystem>()) adv->AddCount(k.adventure, 1);
     SetText(effect_title.get(), L(k.title));
   } else {
     SetText(effect_title.get(), std::string());
@@ -251,33 +256,37 @@ engine::Routine VFXManager::AnimFade(bool _reverse) {
   while (true) {
     co_await CoroutineUtil::WaitForRealTime(0.005f);
     delta += 2.0f * mult;
+    // Re-read after the wait: the container may be gone (a scene unload).
+    group = full_screen_eff_conteiner.get();
     if (group) group->alpha = std::clamp(delta, 0.0f, 1.0f);
     if (delta >= 1.0f || delta <= 0.0f) break;
   }
+  group = full_screen_eff_conteiner.get();
   if (!_reverse) {
     if (group) group->blocks_raycasts = true;
     if (cur_drop_id == static_cast<int>(DROPVFX::MarkOfDead)) {
       co_await CoroutineUtil::WaitForRealTime(1.0f);
-      auto& h = ScreenServices::hooks();
-      const int max = h.max_death_marks ? h.max_death_marks() : 10;
-      const int count = h.count_death_marks ? h.count_death_marks() : 0;
+      DeadController* dead = Find<DeadController>();
+      const int max = dead ? dead->max_death_marks : 10;
+      const int count = dead ? dead->count_death_marks : 0;
       if (max > 0)
-        GUIManager::Instance()->SetProgress2("PB_death_marks", static_cast<float>(max - count) / static_cast<float>(max),
+        Require<GUIManager>().SetProgress2("PB_death_marks", static_cast<float>(max - count) / static_cast<float>(max),
                                              platform::format_int(max - count) + "/" + platform::format_int(max), true);
     } else if (cur_drop_id == static_cast<int>(DROPVFX::CommonIceGiftstone)) {
-      if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetTutorial(14, false);
+      if (TutorialManager* t = Find<TutorialManager>()) t->GetTutorial(14, false);
     }
   } else {
     if (group) group->object().set_active(false);
     if (time_stop) {
       time_stop = false;
-      ScreenServices::Pause(false, false);
+      FrameServices::Current().Pause(false, false);
     }
     if (cur_full_effect_id == 2) {
-      if (TutorialManager* t = ScreenServices::Find<TutorialManager>()) t->GetIndependentTutorial(0, true);
-      auto& h = ScreenServices::hooks();
-      if (h.restore_user_hp) h.restore_user_hp();
-      if (h.restore_user_stamina) h.restore_user_stamina();
+      if (TutorialManager* t = Find<TutorialManager>()) t->GetIndependentTutorial(0, true);
+      if (GameManager* gm = Find<GameManager>()) {
+        gm->RestoreUserHP();
+        gm->RestoreUserStamina();
+      }
     }
   }
   isAnimContent = false;
@@ -392,6 +401,7 @@ engine::Routine VFXManager::ScreenFrost(bool _reverse) {
   while (true) {
     co_await engine::seconds(0.01);
     delta += mult;
+    if (!(frost = m_UserIceEffect.get())) co_return;
     engine::Color c = frost->color;
     c.a = std::clamp(delta, 0.0f, 1.0f) * 0.6f;
     frost->color = c;

@@ -16,6 +16,7 @@
 #include "game/character/RPGSystem.h"
 #include "game/character/SoulInfo.h"
 #include "game/core/UserInfo.h"
+#include "game/ui/FrameServices.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/test_engine.h"
 
@@ -23,7 +24,8 @@ namespace character_test {
 
 using testing_support::ScriptedRandom;
 
-class TestContext : public CharacterContext {
+// The character sheet's context and the frame services it calls, in one recorder.
+class TestContext : public CharacterContext, public FrameServices {
  public:
   UserInfo user;
   SoulInfo soul;
@@ -64,11 +66,13 @@ class CharacterTest : public ::testing::Test {
   void SetUp() override {
     te->set_random(&random);
     CharacterContext::Install(&ctx);
+    FrameServices::Install(&ctx);
     signs = RPGSignManager::Instance();
     rpg = RPGSystem::Instance();
   }
   void TearDown() override {
     CharacterContext::Install(nullptr);
+    FrameServices::Install(nullptr);
     te->set_random(&te.random());
   }
 

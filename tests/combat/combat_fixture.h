@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game/combat/CombatServices.h"
+#include "game/ui/FrameServices.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/random.h"
@@ -39,7 +40,8 @@ class ScriptedRandom : public platform::Random {
   }
 };
 
-class RecordingServices : public CombatServices {
+// The battle's services and the frame services, in one recorder.
+class RecordingServices : public CombatServices, public FrameServices {
  public:
   std::vector<std::string> steps;
   std::vector<std::string> calls;
@@ -116,11 +118,13 @@ class CombatTest : public ::testing::Test {
     t.engine().set_random(&random);
     t.wall_clock().set(Date(2027, 3, 14, 10, 0, 0));
     CombatServices::Install(&services);
+    FrameServices::Install(&services);
     platform::set_analytics(&analytics);
     platform::set_rewarded_videos(&videos);
   }
   ~CombatTest() override {
     CombatServices::Install(nullptr);
+    FrameServices::Install(nullptr);
     platform::set_analytics(nullptr);
     platform::set_rewarded_videos(nullptr);
   }

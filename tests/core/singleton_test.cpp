@@ -1,7 +1,10 @@
 // The manager base and the real-time wait.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "game/core/CoroutineUtil.h"
+#include "game/core/Managers.h"
 #include "game/core/SingletonCrossScene.h"
 #include "platform/log.h"
 #include "tests/support/test_engine.h"
@@ -171,6 +174,30 @@ TEST(CoroutineUtil, WaitForRealTimeOfZeroEndsWithoutAFrame) {
   auto* v = t->create_object("v")->add_component<RealTimeWaiter>();
   v->start_routine(v->Wait(-1.0f));
   EXPECT_TRUE(v->done);
+}
+
+}  // namespace
+
+namespace {
+
+// Find never creates; Require reaches the manager as Instance does, and both
+// answer nothing (Require: a clear error) once the type has been destroyed.
+TEST(ManagerAccess, FindNeverCreatesRequireIsInstanceChecked) {
+  testing_support::TestEngine t;
+  Boot(t);
+  EXPECT_EQ(Find<SingletonProbe>(), nullptr);
+  EXPECT_EQ(t->count_of_type<SingletonProbe>(true), 0);
+
+  SingletonProbe& made = Require<SingletonProbe>();
+  EXPECT_EQ(Find<SingletonProbe>(), &made);
+  EXPECT_EQ(SingletonProbe::Instance(), &made);
+  EXPECT_EQ(t->count_of_type<SingletonProbe>(true), 1);
+
+  platform::LogCapture quiet;
+  t->destroy(&made.object());
+  t.step();
+  EXPECT_EQ(Find<SingletonProbe>(), nullptr);
+  EXPECT_THROW(Require<SingletonProbe>(), std::logic_error);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-
 #include <deque>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/NPCSystem.h"
+#include "game/ui/FrameServices.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/test_engine.h"
 
@@ -24,7 +24,8 @@ namespace fight_test {
 
 using testing_support::ScriptedRandom;
 
-class RecordingServices : public CombatServices {
+// The battle's services and the frame services, in one recorder.
+class RecordingServices : public CombatServices, public FrameServices {
  public:
   std::vector<std::pair<int, float>> sfx;
   std::vector<std::string> hp_changes;
@@ -67,6 +68,7 @@ class FightTest : public ::testing::Test {
   void SetUp() override {
     te->set_random(&random);
     CombatServices::Install(&services);
+    FrameServices::Install(&services);
     gm = GameManager::Instance();
     npcs = NPCSystem::Instance();
     npcs->Load(Roster());
@@ -77,6 +79,7 @@ class FightTest : public ::testing::Test {
   }
   void TearDown() override {
     CombatServices::Install(nullptr);
+    FrameServices::Install(nullptr);
     te->set_random(&te.random());
   }
 

@@ -49,6 +49,7 @@ class WispTest : public ::testing::Test {
   void SetUp() override {
     te->set_random(&random);
     CombatServices::Install(&services);
+    FrameServices::Install(&services);
     gm = GameManager::Instance();
     gm->user.dust = M({0});
     dead = DeadController::Instance();
@@ -79,6 +80,7 @@ class WispTest : public ::testing::Test {
   }
   void TearDown() override {
     CombatServices::Install(nullptr);
+    FrameServices::Install(nullptr);
     te->set_random(&te.random());
   }
 

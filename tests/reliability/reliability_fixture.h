@@ -42,6 +42,7 @@ inline std::string Decrypt(const std::string& cipher) {
 // The fixture: one app run after another over the same data folder.
 class RealSave : public ::testing::Test {
  protected:
+  // On the disk: the kill test needs writes that take real time to land in.
   testing_support::TempDir dir;
   std::unique_ptr<testing_support::TestEngine> t;
   SaveLoadSystem* sls = nullptr;

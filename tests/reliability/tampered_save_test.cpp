@@ -128,7 +128,8 @@ TEST_F(TamperedSave, EveryCaseIsKeptAsideAndANewGameStarts) {
   const std::vector<Case> cases = Cases();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::TempDir case_dir;  // a data folder of its own
+    // A data folder of its own, in memory where there is one (hundreds of saves).
+    testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
     NewRun();
     WriteSave(c.file);
     ASSERT_NO_THROW(sls->Load());
@@ -189,7 +190,7 @@ TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadNeverLost) {
     std::string file = cipher;
     file[at] = static_cast<char>(file[at] ^ (1 << (at % 7)));
     SCOPED_TRACE("bit " + std::to_string(at % 7) + " of byte " + std::to_string(at));
-    testing_support::TempDir case_dir;
+    testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
     NewRun();
     WriteSave(file);
     ASSERT_NO_THROW(sls->Load());

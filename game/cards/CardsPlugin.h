@@ -1,0 +1,6 @@
+#pragma once
+
+class GameRegistry;
+
+// The cards' section: the bestiary.
+void PlugCards(GameRegistry& registry);

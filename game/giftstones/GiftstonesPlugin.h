@@ -1,0 +1,6 @@
+#pragma once
+
+class GameRegistry;
+
+// The giftstones' slot tables.
+void PlugGiftstones(GameRegistry& registry);
