@@ -5,7 +5,6 @@
 // every test, starts clean).
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "engine/engine.h"
@@ -24,7 +23,6 @@ class SingletonCrossScene : public engine::Behaviour {
   struct State {
     engine::Ref<T> _instance;
     bool _applicationIsQuitting = false;
-    std::recursive_mutex _lock;
   };
   static State& state(engine::Engine& e);
 };
@@ -50,7 +48,6 @@ T* SingletonCrossScene<T>::Instance() {
     platform::log_warning("[Singleton] Instance '" + name + "' already destroyed on application quit.");
     return nullptr;
   }
-  std::lock_guard<std::recursive_mutex> guard(s._lock);
   if (T* found = s._instance.get()) return found;
 
   s._instance = e.find_first_active<T>();
