@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/services.h"
@@ -9,7 +11,12 @@
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+// Live engines, the newest last. Never freed: an engine torn down by a static
+// destructor still finds it.
+std::vector<Engine*>& engine_stack() {
+  static auto* stack = new std::vector<Engine*>;
+  return *stack;
+}
 uint64_t g_next_serial = 1;
 
 // Every hook runs guarded: an exception is logged and the frame goes on.
@@ -54,8 +61,7 @@ Engine::Engine(EngineConfig config) : config_(config), serial_(g_next_serial++) 
   keep_alive_scene_ = scenes_.back().get();
   keep_alive_scene_->loaded_ = true;
 
-  previous_current_ = g_current;
-  g_current = this;
+  engine_stack().push_back(this);
 }
 
 Engine::~Engine() {
@@ -70,18 +76,23 @@ Engine::~Engine() {
   audio_.clear();
   objects_.clear();
   type_states_.clear();
-  if (g_current == this) g_current = previous_current_;
+  auto& stack = engine_stack();
+  if (auto it = std::find(stack.rbegin(), stack.rend(), this); it != stack.rend()) stack.erase(std::next(it).base());
 }
 
 Engine& Engine::current() {
-  if (!g_current) {
+  Engine* e = current_or_null();
+  if (!e) {
     platform::log_error("no engine instance");
     std::terminate();
   }
-  return *g_current;
+  return *e;
 }
 
-Engine* Engine::current_or_null() { return g_current; }
+Engine* Engine::current_or_null() {
+  const auto& stack = engine_stack();
+  return stack.empty() ? nullptr : stack.back();
+}
 
 void Engine::set_random(platform::Random* random) {
   if (random) {
@@ -101,6 +112,7 @@ Object* Engine::create_object(std::string name, Object* parent) {
   Object* raw = object.get();
   object_index_[raw] = objects_.size();
   objects_.push_back(std::move(object));
+  if (!builds_.empty()) builds_.back().objects.emplace_back(raw);
   if (parent) {
     raw->scene_ = parent->scene();
     raw->parent_ = parent;
@@ -112,11 +124,12 @@ Object* Engine::create_object(std::string name, Object* parent) {
 
 void Engine::register_component(Component* component, std::type_index type) {
   by_type_[type].push_back(component);
+  if (!builds_.empty()) builds_.back().components.emplace_back(component);
   auto* b = dynamic_cast<Behaviour*>(component);
   if (!b) return;
   b->update_index_ = behaviours_.size();
   behaviours_.push_back(b);
-  if (build_depth_ > 0) {
+  if (!builds_.empty()) {
     component->pending_wake_ = true;
     pending_wake_.push_back(component);
   } else {
@@ -130,7 +143,7 @@ void Engine::wake(Component* component) {
 }
 
 void Engine::refresh_live(Behaviour& b) {
-  if (b.pending_wake_) return;
+  if (b.pending_wake_ || b.destroying_) return;
   Object& o = b.object();
   if (!b.awoken_ && o.active_in_hierarchy() && !o.destroying()) {
     b.awoken_ = true;
@@ -185,30 +198,47 @@ void Engine::destroy(Object* object) {
 }
 
 void Engine::destroy(Component* component) {
-  if (!component) return;
+  if (!component || component->destroying_) return;
   Object& o = component->object();
-  auto it = std::find_if(o.components_.begin(), o.components_.end(),
-                         [&](const auto& c) { return c.get() == component; });
-  if (it == o.components_.end()) return;
-  // A lone component dies at once: its hooks run, then it leaves every list.
-  if (auto* b = dynamic_cast<Behaviour*>(component)) {
-    if (b->live_) {
-      b->live_ = false;
-      guarded("on_disable", *b, [&] { b->on_disable(); });
-    }
-    routines_.stop_all(*b);
-    if (b->awoken_ && !b->destroyed_hook_) {
-      b->destroyed_hook_ = true;
-      guarded("on_destroy", *b, [&] { b->on_destroy(); });
-    }
+  if (std::none_of(o.components_.begin(), o.components_.end(), [&](const auto& c) { return c.get() == component; }))
+    return;
+  // The caller may be the component itself (its update, a hook, its routine):
+  // it leaves every list now, its memory goes in step 6.
+  component->destroying_ = true;
+  retire(*component);
+  component_destroy_queue_.emplace_back(component);
+}
+
+void Engine::retire(Component& component) {
+  std::erase(by_type_[component.type_], &component);
+  if (component.pending_wake_) {
+    component.pending_wake_ = false;
+    std::erase(pending_wake_, &component);
+  }
+  auto* b = dynamic_cast<Behaviour*>(&component);
+  if (!b) return;
+  if (b->update_index_ < behaviours_.size() && behaviours_[b->update_index_] == b) {
     behaviours_[b->update_index_] = nullptr;
     behaviours_dirty_ = true;
-    std::erase(pending_start_, b);
   }
-  std::erase(pending_wake_, component);
-  std::erase(by_type_[component->type_], component);
-  // The hooks above may have changed the list; find the component again.
-  std::erase_if(o.components_, [&](const auto& c) { return c.get() == component; });
+  std::erase(pending_start_, b);
+  b->start_queued_ = false;
+  // A hook may tear down the whole world (quit_now): check before each step.
+  Ref<Behaviour> ref(b);
+  if (b->live_) {
+    b->live_ = false;
+    guarded("on_disable", *b, [&] { b->on_disable(); });
+  }
+  if (!ref) return;
+  routines_.stop_all(*b);
+  if (b->awoken_ && !b->destroyed_hook_) {
+    b->destroyed_hook_ = true;
+    guarded("on_destroy", *b, [&] { b->on_destroy(); });
+  }
+}
+
+void Engine::free_component(Component& component) {
+  std::erase_if(component.object().components_, [&](const auto& c) { return c.get() == &component; });
 }
 
 void Engine::destroy_now(Object* object) {
@@ -246,8 +276,11 @@ void Engine::destroy_now(Object* object) {
       if (c->pending_wake_) std::erase(pending_wake_, c.get());
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         routines_.stop_all(*b);
-        behaviours_[b->update_index_] = nullptr;
-        behaviours_dirty_ = true;
+        // A component destroyed on its own has already left the list.
+        if (b->update_index_ < behaviours_.size() && behaviours_[b->update_index_] == b) {
+          behaviours_[b->update_index_] = nullptr;
+          behaviours_dirty_ = true;
+        }
         if (b->start_queued_) std::erase(pending_start_, b);
       }
     }
@@ -271,11 +304,16 @@ void Engine::destroy_now(Object* object) {
 }
 
 void Engine::flush_destroys() {
-  while (!destroy_queue_.empty()) {
+  // Freeing runs no hooks, but destroying an object does, and a hook may queue more.
+  while (!destroy_queue_.empty() || !component_destroy_queue_.empty()) {
     std::vector<Ref<Object>> batch;
     batch.swap(destroy_queue_);
     for (auto& ref : batch)
       if (Object* o = ref.get()) destroy_now(o);
+    std::vector<Ref<Component>> components;
+    components.swap(component_destroy_queue_);
+    for (auto& ref : components)
+      if (Component* c = ref.get()) free_component(*c);
   }
   if (behaviours_dirty_) {
     std::erase(behaviours_, nullptr);
@@ -284,14 +322,39 @@ void Engine::flush_destroys() {
   }
 }
 
-void Engine::begin_build() { ++build_depth_; }
+void Engine::begin_build() { builds_.emplace_back(); }
 
 void Engine::end_build() {
-  if (--build_depth_ > 0) return;
+  BuildRecord done = std::move(builds_.back());
+  builds_.pop_back();
+  if (!builds_.empty()) {
+    // An outer build that fails later takes this one's work back too.
+    BuildRecord& outer = builds_.back();
+    outer.objects.insert(outer.objects.end(), done.objects.begin(), done.objects.end());
+    outer.components.insert(outer.components.end(), done.components.begin(), done.components.end());
+    return;
+  }
   std::vector<Ref<Component>> batch(pending_wake_.begin(), pending_wake_.end());
   pending_wake_.clear();
   for (auto& ref : batch)
     if (Component* c = ref.get()) wake(c);
+}
+
+void Engine::discard_build() {
+  BuildRecord record = std::move(builds_.back());
+  builds_.pop_back();
+  // Nothing it made has woken yet, so no hook runs. Parents come before their
+  // children in creation order: destroying one takes its subtree with it.
+  for (auto& ref : record.objects)
+    if (Object* o = ref.get()) destroy_now(o);
+  // What is left went onto objects that were there before the build.
+  for (auto& ref : record.components) {
+    Component* c = ref.get();
+    if (!c) continue;
+    c->destroying_ = true;
+    retire(*c);
+    if ((c = ref.get())) free_component(*c);
+  }
 }
 
 Object* Engine::instantiate(const Template& tmpl, Object* parent) {
@@ -303,8 +366,9 @@ Object* Engine::instantiate(const Template& tmpl, Object* parent) {
   Object* root = nullptr;
   try {
     root = tmpl(*this, parent);
-  } catch (const std::exception& ex) {
-    platform::log_error(std::string("exception while building a template: ") + ex.what());
+  } catch (...) {
+    discard_build();
+    throw;
   }
   Ref<Object> ref(root);
   end_build();
@@ -356,12 +420,19 @@ Scene* Engine::build_scene(const std::string& name) {
   scenes_.push_back(std::make_unique<Scene>(name, next_scene_handle_++));
   Scene* scene = scenes_.back().get();
   Scene* previous = building_scene_;
+  Scene* previous_active = active_scene_;
   building_scene_ = scene;
   begin_build();
   try {
     it->second(*this, *scene);
-  } catch (const std::exception& ex) {
-    platform::log_error("exception while building scene '" + name + "': " + ex.what());
+  } catch (...) {
+    building_scene_ = previous;
+    if (active_scene_ == scene) active_scene_ = previous_active;
+    scene->unloading_ = true;
+    discard_build();
+    unload_now(*scene);
+    std::erase_if(scenes_, [&](const auto& s) { return s.get() == scene; });
+    throw;
   }
   scene->loaded_ = true;
   building_scene_ = previous;
@@ -442,8 +513,16 @@ void Engine::advance_loads() {
     ++load.steps;
     op.progress = std::min(0.9f, 0.9f * static_cast<float>(load.steps) / kLoadSteps);
     if (load.steps > kLoadSteps && op.allow_scene_activation) {
-      build_scene(op.scene);
-      op.progress = 1.0f;
+      try {
+        build_scene(op.scene);
+        op.progress = 1.0f;
+      } catch (const std::exception& ex) {
+        platform::log_error("exception while building scene '" + op.scene + "'; nothing loaded: " + ex.what());
+        op.failed = true;
+      } catch (...) {
+        platform::log_error("unknown exception while building scene '" + op.scene + "'; nothing loaded");
+        op.failed = true;
+      }
       op.is_done = true;
       continue;
     }

@@ -52,7 +52,9 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine of this process (the most recently created one still alive).
+  // The engine of this process: the most recently created one still alive.
+  // Engines form a stack; destroying one anywhere in it removes it from there.
+  // current() with no engine alive logs and terminates.
   static Engine& current();
   static Engine* current_or_null();
 
@@ -72,9 +74,14 @@ class Engine {
   Object* create_object(std::string name, Object* parent = nullptr);
   // Deferred to step 6; the object stops updating at once.
   void destroy(Object* object);
+  // A lone component: its on_disable and on_destroy run at once and it leaves
+  // the update list and the type lookup at once; its memory is freed in step 6,
+  // so a behaviour may destroy itself from its own update or routine.
   void destroy(Component* component);
   // Builds a template; its behaviours are woken when it is complete, and the
-  // caller may set fields before their start runs in a later frame.
+  // caller may set fields before their start runs in a later frame. When the
+  // template throws, everything it built so far is destroyed and the
+  // exception goes on to the caller.
   Object* instantiate(const Template& tmpl, Object* parent = nullptr);
   // The object (a root) survives every scene load and unload.
   void keep_alive(Object* object);
@@ -100,9 +107,11 @@ class Engine {
   void register_scene(std::string name, SceneBuilder builder);
   bool has_scene(std::string_view name) const;
   // Synchronous additive load (the boot scene, tests). Unknown: logged, nullptr.
+  // A builder that throws leaves nothing loaded and the exception goes on.
   Scene* load_scene(const std::string& name);
   // Additive load spread over frames; an unknown name is logged and the
-  // operation is done at once with `failed` set.
+  // operation is done at once with `failed` set; a builder that throws is
+  // logged and fails the operation, and the frame goes on.
   std::shared_ptr<AsyncOperation> load_scene_async(const std::string& name);
   // Destroys the scene's objects (running their hooks) in step 2 of a later frame.
   std::shared_ptr<AsyncOperation> unload_scene_async(const std::string& name);
@@ -146,10 +155,19 @@ class Engine {
     std::shared_ptr<AsyncOperation> op;
     int steps = 0;
   };
+  // What one scene or template build has made, so that a build that throws
+  // can take it all back.
+  struct BuildRecord {
+    std::vector<Ref<Object>> objects;
+    std::vector<Ref<Component>> components;
+  };
 
   void begin_build();
   void end_build();
+  void discard_build();
   void wake(Component* component);
+  void retire(Component& component);
+  void free_component(Component& component);
   void refresh_live(Behaviour& behaviour);
   void collect_subtree(Object& root, std::vector<Object*>& out);
   void destroy_now(Object* object);
@@ -188,10 +206,11 @@ class Engine {
   std::vector<Component*> pending_wake_;
   // Refs: an unload may destroy a queued object before the queue is flushed.
   std::vector<Ref<Object>> destroy_queue_;
+  std::vector<Ref<Component>> component_destroy_queue_;
+  std::vector<BuildRecord> builds_;  // innermost last
   std::unordered_map<std::type_index, std::vector<Component*>> by_type_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> type_states_;
   uint64_t serial_;
-  int build_depth_ = 0;
   bool behaviours_dirty_ = false;
 
   std::unordered_map<std::string, SceneBuilder> builders_;
@@ -204,7 +223,6 @@ class Engine {
 
   bool quit_requested_ = false;
   bool has_quit_ = false;
-  Engine* previous_current_ = nullptr;
 };
 
 // ----- templates -----

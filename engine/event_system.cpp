@@ -29,7 +29,7 @@ void guarded(const char* what, F&& f) {
 }
 
 bool usable(Component* c) {
-  if (!c || !c->object().active_in_hierarchy() || c->object().destroying()) return false;
+  if (!c || c->destroying() || !c->object().active_in_hierarchy() || c->object().destroying()) return false;
   if (auto* b = dynamic_cast<Behaviour*>(c)) return b->enabled();
   return true;
 }

@@ -123,7 +123,7 @@ void Behaviour::set_enabled(bool enabled) {
 }
 
 bool Behaviour::is_active_and_enabled() const {
-  return enabled_ && object().active_in_hierarchy() && !object().destroying();
+  return enabled_ && !destroying() && object().active_in_hierarchy() && !object().destroying();
 }
 
 RoutineHandle Behaviour::start_routine(Routine routine) { return start_routine(std::string(), std::move(routine)); }

@@ -122,6 +122,9 @@ class Component : public Referable {
   Engine& engine() const { return object_->engine(); }
   const std::string& name() const { return object_->name(); }
   std::type_index type() const { return type_; }
+  // Destroyed on its own and waiting for the frame's destroy step to free it;
+  // it has already left the update list and the type lookup.
+  bool destroying() const { return destroying_; }
 
  private:
   friend class Object;
@@ -129,6 +132,7 @@ class Component : public Referable {
   Object* object_ = nullptr;
   std::type_index type_ = typeid(void);
   bool pending_wake_ = false;  // added while a scene or template is being built
+  bool destroying_ = false;
 };
 
 class Behaviour : public Component {

@@ -465,6 +465,8 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
       }
     } catch (const std::exception& ex) {
       platform::log_error(std::string("exception in a visibility hook of '") + r->object().name() + "': " + ex.what());
+    } catch (...) {
+      platform::log_error("unknown exception in a visibility hook of '" + r->object().name() + "'");
     }
   }
 

@@ -37,36 +37,32 @@ void Routine::NestedAwaiter::await_resume() {
 
 namespace detail {
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
-  h.promise().wait = std::move(wait);
-  if (h.promise().task) h.promise().task->current = h;
-}
-
-static Wait make_wait(Wait::Kind kind) {
-  Wait w;
-  w.kind = kind;
-  if (Engine* e = Engine::current_or_null()) {
+  Wait& w = h.promise().wait = std::move(wait);
+  Task* task = h.promise().task;
+  // The wait starts on the clocks of the engine that runs the routine, which
+  // need not be the newest one.
+  if (Engine* e = task ? task->engine : Engine::current_or_null()) {
     w.frame = e->time().frame_count;
     w.end_epoch = e->routines().end_epoch();
+    if (w.kind == Wait::Kind::seconds) w.start = e->time().time;
+    if (w.kind == Wait::Kind::realtime) w.start = e->time().realtime_since_startup;
   }
+  if (task) task->current = h;
+}
+
+static Wait make_wait(Wait::Kind kind, double duration = 0.0) {
+  Wait w;
+  w.kind = kind;
+  w.duration = duration;
   return w;
 }
 }  // namespace detail
 
 detail::WaitAwaiter next_frame() { return {detail::make_wait(Wait::Kind::next_frame)}; }
 
-detail::WaitAwaiter seconds(double t) {
-  Wait w = detail::make_wait(Wait::Kind::seconds);
-  if (Engine* e = Engine::current_or_null()) w.start = e->time().time;
-  w.duration = t;
-  return {std::move(w)};
-}
+detail::WaitAwaiter seconds(double t) { return {detail::make_wait(Wait::Kind::seconds, t)}; }
 
-detail::WaitAwaiter realtime(double t) {
-  Wait w = detail::make_wait(Wait::Kind::realtime);
-  if (Engine* e = Engine::current_or_null()) w.start = e->time().realtime_since_startup;
-  w.duration = t;
-  return {std::move(w), t <= 0.0};
-}
+detail::WaitAwaiter realtime(double t) { return {detail::make_wait(Wait::Kind::realtime, t), t <= 0.0}; }
 
 detail::WaitAwaiter end_of_frame() { return {detail::make_wait(Wait::Kind::end_of_frame)}; }
 
@@ -77,6 +73,9 @@ detail::WaitAwaiter wait_until(std::function<bool()> predicate) {
     ready = predicate();
   } catch (const std::exception& ex) {
     platform::log_error(std::string("exception in a wait_until predicate: ") + ex.what());
+    ready = true;
+  } catch (...) {
+    platform::log_error("unknown exception in a wait_until predicate");
     ready = true;
   }
   w.predicate = std::move(predicate);
@@ -106,6 +105,10 @@ bool wait_ended(const Wait& w, const Time& time, bool& error) {
         platform::log_error(std::string("exception in a wait_until predicate: ") + ex.what());
         error = true;
         return false;
+      } catch (...) {
+        platform::log_error("unknown exception in a wait_until predicate");
+        error = true;
+        return false;
       }
     case Wait::Kind::end_of_frame:
     case Wait::Kind::child: return false;
@@ -121,6 +124,7 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, std::string name, Routin
   auto task = std::make_unique<detail::Task>();
   task->id = next_id_++;
   task->owner = &owner;
+  task->engine = &owner.engine();
   task->name = std::move(name);
   task->root = routine.release();
   task->current = task->root;
@@ -165,7 +169,7 @@ void RoutineScheduler::finish(detail::Task& task) {
   task.finished = true;
   by_id_.erase(task.id);
   --live_;
-  if (task.owner) --task.owner->routine_count_;
+  if (Behaviour* owner = task.owner.get()) --owner->routine_count_;
   // Destroying the root frame destroys the nested routines it awaits.
   if (task.root) task.root.destroy();
   task.root = {};
@@ -182,7 +186,7 @@ void RoutineScheduler::stop(Behaviour& owner, std::string_view name) {
   if (owner.routine_count_ == 0) return;
   for (size_t i = 0, n = order_.size(); i < n; ++i) {
     detail::Task& t = *order_[i];
-    if (!t.finished && t.owner == &owner && t.name == name) finish(t);
+    if (!t.finished && t.owner.get() == &owner && t.name == name) finish(t);
   }
 }
 
@@ -190,7 +194,7 @@ void RoutineScheduler::stop_all(Behaviour& owner) {
   if (owner.routine_count_ == 0) return;
   for (size_t i = 0, n = order_.size(); i < n; ++i) {
     detail::Task& t = *order_[i];
-    if (!t.finished && t.owner == &owner) finish(t);
+    if (!t.finished && t.owner.get() == &owner) finish(t);
   }
 }
 
@@ -205,6 +209,10 @@ void RoutineScheduler::resume_ready(const Time& time) {
   for (size_t i = 0; i < n; ++i) {
     detail::Task& t = *order_[i];
     if (t.finished || t.stop_requested) continue;
+    if (!t.owner) {
+      finish(t);
+      continue;
+    }
     bool error = false;
     bool ready = wait_ended(t.current.promise().wait, time, error);
     if (error) {
@@ -222,6 +230,10 @@ void RoutineScheduler::resume_end_of_frame() {
   for (size_t i = 0; i < n; ++i) {
     detail::Task& t = *order_[i];
     if (t.finished || t.stop_requested) continue;
+    if (!t.owner) {
+      finish(t);
+      continue;
+    }
     const Wait& w = t.current.promise().wait;
     if (w.kind == Wait::Kind::end_of_frame && w.end_epoch <= epoch) resume(t);
   }
@@ -236,7 +248,7 @@ void RoutineScheduler::compact() {
 
 void RoutineScheduler::clear() {
   for (auto& t : order_) {
-    t->owner = nullptr;
+    t->owner.reset();
     t->running = false;
     finish(*t);
   }

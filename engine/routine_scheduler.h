@@ -13,12 +13,14 @@
 namespace engine {
 
 class Behaviour;
+class Engine;
 struct Time;
 
 namespace detail {
 struct Task {
   uint64_t id = 0;
-  Behaviour* owner = nullptr;
+  Ref<Behaviour> owner;     // a routine whose owner is gone ends, never resumes
+  Engine* engine = nullptr; // the owner's: its clocks time the waits
   std::string name;
   Routine::Handle root;
   Routine::Handle current;  // the innermost routine of the chain, suspended at a wait

@@ -44,7 +44,7 @@ struct AsyncOperation {
   std::string scene;
   float progress = 0.0f;  // rises over frames; 0.9 when ready to activate, 1 when done
   bool is_done = false;
-  bool failed = false;    // unknown scene name: done at once, nothing loaded
+  bool failed = false;    // unknown scene name (done at once) or a builder that threw: nothing loaded
   bool allow_scene_activation = true;
   bool unload = false;
 };

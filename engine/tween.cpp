@@ -61,7 +61,7 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
 
-bool finite(float v) { return !std::isnan(v); }
+bool finite(float v) { return std::isfinite(v); }
 bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 bool finite(Color c) { return finite(c.r) && finite(c.g) && finite(c.b) && finite(c.a); }
 
@@ -138,8 +138,9 @@ detail::TweenEntry* Tween::entry() const { return system_ && id_ ? system_->find
 
 Tween& Tween::delay(float seconds) {
   if (auto* e = entry()) {
-    if (std::isnan(seconds))
-      platform::log_error("tween of " + describe(e->object) + ": NaN delay refused");
+    if (!finite(seconds))
+      platform::log_error("tween of " + describe(e->object) + ": " + (std::isnan(seconds) ? "NaN" : "infinite") +
+                          " delay refused");
     else
       e->delay = std::max(0.0f, seconds);
   }
@@ -209,8 +210,9 @@ TweenSystem::Entry* TweenSystem::find(uint64_t id) const {
 }
 
 TweenSystem::Entry* TweenSystem::start(Object* object, TweenKind kind, float duration, const char* what) {
-  if (std::isnan(duration)) {
-    platform::log_error(std::string("tween ") + what + " of " + describe(object) + " refused: NaN duration");
+  if (!finite(duration)) {
+    platform::log_error(std::string("tween ") + what + " of " + describe(object) + " refused: " +
+                        (std::isnan(duration) ? "NaN" : "infinite") + " duration");
     return nullptr;
   }
   if (object && (!object->active_in_hierarchy() || object->destroying())) {
@@ -318,7 +320,7 @@ void TweenSystem::clear() {
 
 Tween TweenSystem::move_to(Object& object, Vec3 to, float duration, MoveSpace space) {
   if (!finite(to)) {
-    platform::log_error("move of " + describe(&object) + " refused: NaN in the target");
+    platform::log_error("move of " + describe(&object) + " refused: NaN or infinity in the target");
     return {};
   }
   Entry* e = start(&object, TweenKind::move, duration, "move");
@@ -331,7 +333,7 @@ Tween TweenSystem::move_to(Object& object, Vec3 to, float duration, MoveSpace sp
 
 Tween TweenSystem::move_from(Object& object, Vec3 from, float duration, MoveSpace space) {
   if (!finite(from)) {
-    platform::log_error("move of " + describe(&object) + " refused: NaN in the start");
+    platform::log_error("move of " + describe(&object) + " refused: NaN or infinity in the start");
     return {};
   }
   Vec3 back = read_position(object, space);
@@ -347,7 +349,7 @@ Tween TweenSystem::move_path(Object& object, std::vector<Vec3> points, float dur
   }
   for (const Vec3& p : points)
     if (!finite(p)) {
-      platform::log_error("path of " + describe(&object) + " refused: NaN in a point");
+      platform::log_error("path of " + describe(&object) + " refused: NaN or infinity in a point");
       return {};
     }
   Entry* e = start(&object, TweenKind::move, duration, "path");
@@ -360,7 +362,7 @@ Tween TweenSystem::move_path(Object& object, std::vector<Vec3> points, float dur
 
 Tween TweenSystem::rotate_to(Object& object, Vec3 euler, float duration) {
   if (!finite(euler)) {
-    platform::log_error("turn of " + describe(&object) + " refused: NaN in the target");
+    platform::log_error("turn of " + describe(&object) + " refused: NaN or infinity in the target");
     return {};
   }
   Entry* e = start(&object, TweenKind::rotate, duration, "turn");
@@ -373,7 +375,7 @@ Tween TweenSystem::rotate_to(Object& object, Vec3 euler, float duration) {
 
 Tween TweenSystem::rotate_from(Object& object, Vec3 euler, float duration) {
   if (!finite(euler)) {
-    platform::log_error("turn of " + describe(&object) + " refused: NaN in the start");
+    platform::log_error("turn of " + describe(&object) + " refused: NaN or infinity in the start");
     return {};
   }
   Tween t = rotate_to(object, read_euler(object), duration);
@@ -383,7 +385,7 @@ Tween TweenSystem::rotate_from(Object& object, Vec3 euler, float duration) {
 
 Tween TweenSystem::rotate_by(Object& object, Vec3 degrees, float duration) {
   if (!finite(degrees)) {
-    platform::log_error("turn of " + describe(&object) + " refused: NaN in the angles");
+    platform::log_error("turn of " + describe(&object) + " refused: NaN or infinity in the angles");
     return {};
   }
   Entry* e = start(&object, TweenKind::rotate, duration, "turn");
@@ -395,7 +397,7 @@ Tween TweenSystem::rotate_by(Object& object, Vec3 degrees, float duration) {
 
 Tween TweenSystem::scale_to(Object& object, Vec3 scale, float duration) {
   if (!finite(scale)) {
-    platform::log_error("scale of " + describe(&object) + " refused: NaN in the target");
+    platform::log_error("scale of " + describe(&object) + " refused: NaN or infinity in the target");
     return {};
   }
   Entry* e = start(&object, TweenKind::scale, duration, "scale");
@@ -411,7 +413,7 @@ Tween TweenSystem::color_to(Component& source, Color to, float duration) {
     return {};
   }
   if (!finite(to)) {
-    platform::log_error("colour tween of " + describe(&source.object()) + " refused: NaN in the colour");
+    platform::log_error("colour tween of " + describe(&source.object()) + " refused: NaN or infinity in the colour");
     return {};
   }
   Entry* e = start(&source.object(), TweenKind::color, duration, "colour");
@@ -429,7 +431,7 @@ Tween TweenSystem::color_to(Object& key, std::function<Color()> get, std::functi
     return {};
   }
   if (!finite(to)) {
-    platform::log_error("colour tween of " + describe(&key) + " refused: NaN in the colour");
+    platform::log_error("colour tween of " + describe(&key) + " refused: NaN or infinity in the colour");
     return {};
   }
   Entry* e = start(&key, TweenKind::color, duration, "colour");
@@ -466,7 +468,7 @@ Tween TweenSystem::value_to(Object* owner, float from, float to, float duration,
     return {};
   }
   if (!finite(from) || !finite(to)) {
-    platform::log_error("value tween of " + describe(owner) + " refused: NaN in the values");
+    platform::log_error("value tween of " + describe(owner) + " refused: NaN or infinity in the values");
     return {};
   }
   Entry* e = start(owner, TweenKind::value, duration, "value");

@@ -21,7 +21,7 @@
 //   never runs for a cut tween.
 // - Completion runs once, after the last leg; it is skipped when its target
 //   (the tween's object, or the target given to on_complete) is gone.
-// - A NaN in a target, duration, delay or path point refuses the tween with a
+// - A NaN or an infinity in a target, duration, delay or path point refuses the tween with a
 //   log line and gives an empty handle, on which every setter is a no-op.
 #pragma once
 

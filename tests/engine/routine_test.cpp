@@ -69,6 +69,15 @@ struct Runner : engine::Behaviour {
     co_await engine::wait_until([flag] { return *flag; });
     marks.push_back(frame());
   }
+  // The predicate answers false at once, then throws whatever `thrower` throws.
+  engine::Routine UntilThrows(void (*thrower)()) {
+    int calls = 0;
+    co_await engine::wait_until([&calls, thrower] {
+      if (calls++ > 0) thrower();
+      return false;
+    });
+    marks.push_back(frame());
+  }
   engine::Routine StopsItself() {
     ++steps;
     stop_routines("self");
@@ -237,6 +246,26 @@ TEST_F(RoutineTest, WaitUntilTestsAtOnceAndEachFrame) {
   flag = true;
   t.step();
   EXPECT_EQ(r->marks.size(), 2u);
+}
+
+TEST_F(RoutineTest, AWaitUntilPredicateThatThrowsAnythingEndsOnlyItsRoutine) {
+  struct Case {
+    const char* name;
+    void (*thrower)();
+  } cases[] = {{"std", [] { throw std::runtime_error("predicate broke"); }}, {"other", [] { throw 3; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::LogCapture log;
+    r->start_routine(r->UntilThrows(c.thrower));
+    r->start_routine(r->Forever());
+    const int steps = r->steps;
+    EXPECT_NO_THROW(t.step());
+    EXPECT_EQ(r->steps, steps + 1);  // the frame went on
+    EXPECT_TRUE(r->marks.empty());
+    EXPECT_TRUE(log.contains(platform::LogLevel::error, "wait_until predicate"));
+    EXPECT_EQ(t->routines().count(), 1u);
+    r->stop_all_routines();
+  }
 }
 
 TEST_F(RoutineTest, StopFromInsideRunsOnToTheNextWait) {

@@ -386,6 +386,7 @@ TEST_F(TweenTest, TweenStartedInACallbackJoinsTheNextPass) {
 
 TEST_F(TweenTest, BadInputIsRefusedWithALogLine) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
   engine::Object* o = make("o");
   Swatch* s = o->add_component<Swatch>();
   engine::Object* hidden = make("hidden");
@@ -400,6 +401,14 @@ TEST_F(TweenTest, BadInputIsRefusedWithALogLine) {
       {"NaN colour", [&] { return tweens().color_to(*s, {nan, 1, 1, 1}, 1.0f); }},
       {"NaN value", [&] { return tweens().value_to(o, 0, nan, 1.0f, [](float) {}); }},
       {"NaN path point", [&] { return tweens().move_path(*o, {{0, 0, 0}, {nan, 1, 1}}, 1.0f); }},
+      {"infinite target", [&] { return tweens().move_local_to(*o, {0, inf, 0}, 1.0f); }},
+      {"infinite start", [&] { return tweens().move_from(*o, {0, 0, -inf}, 1.0f, engine::MoveSpace::local); }},
+      {"infinite turn", [&] { return tweens().rotate_by(*o, {0, 0, inf}, 1.0f); }},
+      {"infinite scale", [&] { return tweens().scale_to(*o, {inf, 1, 1}, 1.0f); }},
+      {"infinite colour", [&] { return tweens().color_to(*s, {1, 1, 1, -inf}, 1.0f); }},
+      {"infinite value", [&] { return tweens().value_to(o, -inf, 0, 1.0f, [](float) {}); }},
+      {"infinite path point", [&] { return tweens().move_path(*o, {{inf, 0, 0}, {1, 1, 1}}, 1.0f); }},
+      {"infinite duration", [&] { return tweens().scale_to(*o, {1, 1, 1}, inf); }},
       {"inactive object", [&] { return tweens().move_local_to(*hidden, {1, 0, 0}, 1.0f); }},
   };
   for (const Case& c : cases) {
