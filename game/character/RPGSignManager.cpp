@@ -10,6 +10,7 @@
 #include "game/character/SoulInfo.h"
 #include "game/combat/CombatServices.h"
 #include "game/core/GameSignals.h"
+#include "game/ui/FrameServices.h"
 #include "game/core/UserInfo.h"
 #include "platform/text_format.h"
 
@@ -116,7 +117,7 @@ std::string RPGSignManager::GetCharacteristicString(const std::string& _name, fl
       const float twice = _val + _val;
       MegaInt r = Scaled(user.hp, twice);
       if (twice > 0.0f && r <= 0) r = MegaInt::One;
-      return r.ToString() + "/сек";
+      return r.ToString() + FrameServices::Current().GetLocalText("per_sec");
     }
     case 5:
       return GetCharacteristicMegaInt("min_dmg", _val).ToString() + " - " +
@@ -127,7 +128,8 @@ std::string RPGSignManager::GetCharacteristicString(const std::string& _name, fl
     case 10: return Scaled(user.min_dmg, _val).ToString() + " (" + percent2 + "%)";
     case 16: return Scaled(user.min_dmg, _val).ToString() + " - " + Scaled(user.max_dmg, _val).ToString();
     case 17: return platform::format_fixed(p, 0);
-    case 45: return (MegaInt::One + Scaled(user.min_dmg, _val)).ToString() + " за удар";
+    case 45:
+      return (MegaInt::One + Scaled(user.min_dmg, _val)).ToString() + FrameServices::Current().GetLocalText("per_hit");
     case 0:
     case 1:
     case 2:

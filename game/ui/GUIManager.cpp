@@ -102,7 +102,11 @@ void UITuner::awake() {
 void GUIManager::awake() {
   GameSignals& signals = GameSignals::Of();
   signals.currencies_changed.add_listener(this, [this] { UpdateDustEssenceViews(); });
-  signals.language_switched.add_listener(this, [this] { UpdateDustEssenceViews(); });
+  // Every text built from language keys is built again.
+  signals.language_switched.add_listener(this, [this] {
+    UpdateDustEssenceViews();
+    UpdateContent(1);
+  });
 }
 
 void GUIManager::Init() {

@@ -123,9 +123,10 @@ void GUIInfoScreen::UpdateParams() {
   g.SetText("L_st_username", u.username);
   UpdateSpiritLvlView();
   UpdateExpView(false);
-  g.SetText("L_st_regen_hp", Text("regeneration") + " " + (u.hp * u.regen_hp).ToString() + "/сек");
+  g.SetText("L_st_regen_hp", Text("regeneration_hp") + " " + (u.hp * u.regen_hp).ToString() + Text("per_sec"));
   UpdateHPView(false);
-  g.SetText("L_st_regen_stamina", Text("regeneration") + " " + (u.stamina * u.regen_stamina).ToString() + "/сек");
+  g.SetText("L_st_regen_stamina",
+            Text("regeneration_stamina") + " " + (u.stamina * u.regen_stamina).ToString() + Text("per_sec"));
   UpdateStaminaView(false);
   g.SetText("L_st_vigor", Text("vigor") + ": " + Int(u.vigor));
   g.SetText("L_st_dexterity", Text("dexterity") + ": " + Int(u.dexterity));
@@ -199,8 +200,8 @@ void GUIAdventureScreen::UpdateDustEssenceView() {
 }
 
 void GUICardScreen::UpdateDustEssenceView() {
-  Gui().SetText("L_lib_dust", "ПЫЛЬ: " + User().dust.ToString());
-  Gui().SetText("L_lib_essence", "ЭССЕНЦИЯ: " + Int(User().essence));
+  Gui().SetText("L_lib_dust", Text("panel_dust") + " " + User().dust.ToString());
+  Gui().SetText("L_lib_essence", Text("panel_essence") + " " + Int(User().essence));
   GameManager* gm = Find<GameManager>();
   if (CardCoverFlow* cf = gm ? gm->card_coverflow.get() : nullptr) cf->UpdateCoverflowCards();
   CardManager* cards = Find<CardManager>();
@@ -208,6 +209,6 @@ void GUICardScreen::UpdateDustEssenceView() {
 }
 
 void GUISeedScreen::UpdateDustEssenceView() {
-  Gui().SetText("L_seed_dust", "ПЫЛЬ: " + User().dust.ToString());
-  Gui().SetText("L_seed_essence", "ЭССЕНЦИЯ: " + Int(User().essence));
+  Gui().SetText("L_seed_dust", Text("panel_dust") + " " + User().dust.ToString());
+  Gui().SetText("L_seed_essence", Text("panel_essence") + " " + Int(User().essence));
 }

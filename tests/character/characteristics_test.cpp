@@ -72,16 +72,16 @@ TEST_F(CharacteristicsTest, BonusTextsFollowTheDisplayFormulas) {
       {"resist_fire", 0.15f, "15.00%"},
       {"chance_restore_hp", 0.015f, "1.50%"},
       {"special_stun", 0.01f, "1.00%"},
-      {"regen_hp", 0.0001f, "1/сек"},  // 50 × 0.0002 rounds to 0, shown as at least 1
-      {"regen_hp", 0.0f, "0/сек"},
-      {"regen_hp", 0.1f, "10/сек"},
+      {"regen_hp", 0.0001f, "1<per_sec>"},  // 50 × 0.0002 rounds to 0, shown as at least 1
+      {"regen_hp", 0.0f, "0<per_sec>"},
+      {"regen_hp", 0.1f, "10<per_sec>"},
       {"armor", 0.5f, "1.00k"},  // half the base hit points, not the base armour
       {"hp", 0.5f, "1.00k"},
       {"crit_chance", 0.01f, "50"},
       {"concentration", 0.9f, "0"},  // no whole step: two equal values differ by nothing
       {"dmg_fire", 0.5f, "100 (50.00%)"},
       {"boss_dmg", 0.5f, "100 - 200"},
-      {"vampiric", 0.05f, "11 за удар"},
+      {"vampiric", 0.05f, "11<per_hit>"},
       {"hp", -0.5f, "0"},  // a negative bonus measures nothing, never a wrapped product
   };
   for (const TextCase& c : cases) EXPECT_EQ(signs->GetCharacteristicString(c.key, c.val), c.text) << c.key << " " << c.val;

@@ -1,6 +1,9 @@
 #include "tests/support/game_harness.h"
 
+#include <algorithm>
+
 #include "engine/canvas.h"
+#include "engine/event_system.h"
 #include "engine/rect_transform.h"
 #include "engine/text.h"
 #include "game/core/MySceneManager.h"
@@ -94,6 +97,50 @@ bool GameHarness::press(engine::Object* object) {
   engine::Vec2 at;
   if (!object || !object->active_in_hierarchy() || !screen_point_of(*object, at)) return false;
   tap_screen(at);
+  return true;
+}
+
+bool GameHarness::reachable(engine::Object& object) const {
+  engine::Vec2 at;
+  if (!object.active_in_hierarchy() || !screen_point_of(object, at)) return false;
+  engine::Engine& e = const_cast<GameHarness*>(this)->engine();
+  const engine::PointerHit hit = e.events().hit_test(e, at);
+  for (engine::Object* o = hit.object; o; o = o->parent())
+    if (o == &object) return true;
+  return false;
+}
+
+bool GameHarness::touch(const std::string& object_name) { return touch(find(object_name)); }
+
+bool GameHarness::touch(engine::Object* object) {
+  engine::Vec2 at;
+  if (!object || !reachable(*object) || !screen_point_of(*object, at)) return false;
+  tap_screen(at);
+  return true;
+}
+
+bool GameHarness::hold_on(const std::string& object_name, double seconds) {
+  engine::Object* object = find(object_name);
+  engine::Vec2 at;
+  if (!object || !reachable(*object) || !screen_point_of(*object, at)) return false;
+  testing_support::press(*test_engine_, at);
+  run_for(seconds);
+  testing_support::release(*test_engine_, at);
+  return true;
+}
+
+bool GameHarness::drag_on(const std::string& object_name, engine::Vec2 canvas_delta, int steps) {
+  engine::Object* object = find(object_name);
+  engine::Vec2 at;
+  if (!object || !reachable(*object) || !screen_point_of(*object, at)) return false;
+  const engine::Vec2 end = canvas_to_screen(engine(), canvas_delta) - canvas_to_screen(engine(), {0.0f, 0.0f}) + at;
+  testing_support::press(*test_engine_, at);
+  steps = std::max(1, steps);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    testing_support::move(*test_engine_, {at.x + (end.x - at.x) * t, at.y + (end.y - at.y) * t});
+  }
+  testing_support::release(*test_engine_, end);
   return true;
 }
 

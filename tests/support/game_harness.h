@@ -73,6 +73,19 @@ class GameHarness {
   bool press(const std::string& object_name);
   // The same for one object (names repeat: every window has its "close").
   bool press(engine::Object* object);
+  // ----- as a player: only what can be touched on screen -----
+  // Each finds the object's rectangle on screen and acts at its centre through
+  // the backend's input events, as the mouse does; false (nothing sent) when
+  // the object is not shown or something else is the topmost target there.
+  bool touch(const std::string& object_name);
+  bool touch(engine::Object* object);
+  // Press, hold for `seconds` of frames, release.
+  bool hold_on(const std::string& object_name, double seconds);
+  // Press at the centre, move by `canvas_delta` in `steps` frames, release.
+  bool drag_on(const std::string& object_name, engine::Vec2 canvas_delta, int steps = 6);
+  // Whether a touch at the object's centre would reach it (or a child).
+  bool reachable(engine::Object& object) const;
+
   // The back key (Escape on the desktop), released in the next frame.
   void back_key();
 
