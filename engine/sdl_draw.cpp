@@ -86,7 +86,12 @@ void clip_pass(std::vector<Vertex>& poly, bool x_axis, float edge, float sign) {
     if (in_cur != in_next) {
       float c = x_axis ? cur.position.x : cur.position.y;
       float n = x_axis ? next.position.x : next.position.y;
-      out.push_back(lerp(cur, next, (edge - c) / (n - c)));
+      Vertex cut = lerp(cur, next, (edge - c) / (n - c));
+      // Exactly on the edge: the interpolation can land a hair short, and the
+      // software renderer truncates positions, which would leave the last
+      // pixel column before the edge empty.
+      (x_axis ? cut.position.x : cut.position.y) = edge;
+      out.push_back(cut);
     }
   }
   poly.swap(out);
@@ -133,6 +138,60 @@ void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, float widt
       clip_to_rect(a, b, c, tx, ty, std::min(tx + kTile, width), std::min(ty + kTile, height), out);
 }
 
+namespace {
+
+// Whether indices (a, b, c, a, c, d) make an axis-aligned rectangle of one
+// colour, the form the draw list gives every unturned quad.
+bool is_flat_rect(const Vertex* v, const int* idx) {
+  if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+  const Vertex &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]], &d = v[idx[5]];
+  if (!(a.color == b.color && a.color == c.color && a.color == d.color)) return false;
+  const bool upright = a.position.x == b.position.x && c.position.x == d.position.x && b.position.y == c.position.y &&
+                       a.position.y == d.position.y;
+  const bool turned = a.position.y == b.position.y && c.position.y == d.position.y && b.position.x == c.position.x &&
+                      a.position.x == d.position.x;
+  return (upright || turned) && a.position.x != c.position.x && a.position.y != c.position.y;
+}
+
+// The rectangle cut to [0, width] x [0, height], as two triangles sharing
+// their diagonal; texture coordinates follow the cut exactly (they are affine
+// over a rectangle).
+void clip_rect(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, float width, float height,
+               std::vector<Vertex>& out) {
+  const Vertex* corners[4] = {&a, &b, &c, &d};
+  float x0 = a.position.x, x1 = a.position.x, y0 = a.position.y, y1 = a.position.y;
+  for (const Vertex* v : corners) {
+    x0 = std::min(x0, v->position.x), x1 = std::max(x1, v->position.x);
+    y0 = std::min(y0, v->position.y), y1 = std::max(y1, v->position.y);
+  }
+  if (x0 >= 0.0f && y0 >= 0.0f && x1 <= width && y1 <= height) {
+    out.insert(out.end(), {a, b, c, a, c, d});
+    return;
+  }
+  const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, width);
+  const float cy0 = std::max(y0, 0.0f), cy1 = std::min(y1, height);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  // The corner at (left or right, top or bottom).
+  auto corner = [&](bool right, bool bottom) -> const Vertex& {
+    for (const Vertex* v : corners)
+      if ((v->position.x == x1) == right && (v->position.y == y1) == bottom) return *v;
+    return a;
+  };
+  const Vertex &tl = corner(false, false), &tr = corner(true, false), &bl = corner(false, true);
+  auto at = [&](float x, float y) {
+    Vertex v = tl;
+    const float s = (x - x0) / (x1 - x0), t = (y - y0) / (y1 - y0);
+    v.position = {x, y};
+    v.uv = {tl.uv.x + (tr.uv.x - tl.uv.x) * s + (bl.uv.x - tl.uv.x) * t,
+            tl.uv.y + (tr.uv.y - tl.uv.y) * s + (bl.uv.y - tl.uv.y) * t};
+    return v;
+  };
+  const Vertex p0 = at(cx0, cy1), p1 = at(cx0, cy0), p2 = at(cx1, cy0), p3 = at(cx1, cy1);
+  out.insert(out.end(), {p0, p1, p2, p0, p2, p3});
+}
+
+}  // namespace
+
 void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache, bool clip_to_target) {
   int target_w = 0, target_h = 0;
   if (clip_to_target) SDL_GetRendererOutputSize(renderer, &target_w, &target_h);
@@ -164,9 +223,21 @@ void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache
     const int* indices = list.indices.data() + c.first_index;
     if (clip_to_target) {
       clipped_vertices.clear();
-      for (uint32_t i = 0; i + 2 < c.index_count; i += 3)
-        clip_triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
-                      static_cast<float>(target_w), static_cast<float>(target_h), clipped_vertices);
+      const float tw = static_cast<float>(target_w), th = static_cast<float>(target_h);
+      for (uint32_t i = 0; i + 2 < c.index_count;) {
+        // A flat rectangle stays whole: SDL draws it as a rectangle copy, which
+        // neither overflows nor needs tiles, and tiles would cut its texture
+        // at fractional texels.
+        if (i + 5 < c.index_count && is_flat_rect(vertices, indices + i)) {
+          clip_rect(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
+                    vertices[indices[i + 5]], tw, th, clipped_vertices);
+          i += 6;
+          continue;
+        }
+        clip_triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], tw, th,
+                      clipped_vertices);
+        i += 3;
+      }
       if (clipped_vertices.empty()) continue;
       SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(clipped_vertices.data()),
                          static_cast<int>(clipped_vertices.size()), nullptr, 0);
