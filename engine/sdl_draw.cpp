@@ -84,9 +84,15 @@ void clip_pass(std::vector<Vertex>& poly, bool x_axis, float edge, float sign) {
     bool in_cur = inside(cur), in_next = inside(next);
     if (in_cur) out.push_back(cur);
     if (in_cur != in_next) {
-      float c = x_axis ? cur.position.x : cur.position.y;
-      float n = x_axis ? next.position.x : next.position.y;
-      Vertex cut = lerp(cur, next, (edge - c) / (n - c));
+      // From the same end whichever way round the edge is walked: the two
+      // triangles that share it then cut it at the very same point.
+      const bool flip = next.position.x < cur.position.x ||
+                        (next.position.x == cur.position.x && next.position.y < cur.position.y);
+      const Vertex& from = flip ? next : cur;
+      const Vertex& to = flip ? cur : next;
+      float c = x_axis ? from.position.x : from.position.y;
+      float n = x_axis ? to.position.x : to.position.y;
+      Vertex cut = lerp(from, to, (edge - c) / (n - c));
       // Exactly on the edge: the interpolation can land a hair short, and the
       // software renderer truncates positions, which would leave the last
       // pixel column before the edge empty.
@@ -190,12 +196,26 @@ void clip_rect(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& 
   out.insert(out.end(), {p0, p1, p2, p0, p2, p3});
 }
 
+// Whether the software renderer can draw the triangle whole: inside the
+// target, and, when textured, small enough that its fixed-point set-up
+// (twice the area in half pixels, times a texel coordinate, in 32 bits) does
+// not overflow.
+bool drawable_whole(const Vertex& a, const Vertex& b, const Vertex& c, float width, float height, int texture_side) {
+  for (const Vertex* v : {&a, &b, &c})
+    if (v->position.x < 0.0f || v->position.y < 0.0f || v->position.x > width || v->position.y > height) return false;
+  if (texture_side <= 0) return true;
+  const double area2 = std::fabs(static_cast<double>(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                 static_cast<double>(c.position.x - a.position.x) * (b.position.y - a.position.y));
+  constexpr double kLimit = static_cast<double>(1u << 30);  // half of what 32 bits hold
+  return area2 * 4.0 * static_cast<double>(texture_side) < kLimit;
+}
+
 }  // namespace
 
 void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache, bool clip_to_target) {
   int target_w = 0, target_h = 0;
   if (clip_to_target) SDL_GetRendererOutputSize(renderer, &target_w, &target_h);
-  std::vector<Vertex> clipped_vertices;
+  std::vector<Vertex> clipped_vertices, rect_vertices;
   Rgba8 clear = to_rgba8(list.clear_color);
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
@@ -224,18 +244,31 @@ void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache
     if (clip_to_target) {
       clipped_vertices.clear();
       const float tw = static_cast<float>(target_w), th = static_cast<float>(target_h);
+      const int side = c.texture ? std::max(c.texture->width(), c.texture->height()) : 0;
+      // Triangles go whole where they can: a cut puts texture coordinates
+      // between texels, which the software renderer truncates, so a glyph cut
+      // in two shows a seam. Only what reaches outside the target, or is too
+      // big for the renderer, is cut into tiles.
+      auto add = [&](const Vertex& a, const Vertex& b, const Vertex& v) {
+        if (drawable_whole(a, b, v, tw, th, side)) {
+          clipped_vertices.insert(clipped_vertices.end(), {a, b, v});
+        } else {
+          clip_triangle(a, b, v, tw, th, clipped_vertices);
+        }
+      };
       for (uint32_t i = 0; i + 2 < c.index_count;) {
-        // A flat rectangle stays whole: SDL draws it as a rectangle copy, which
-        // neither overflows nor needs tiles, and tiles would cut its texture
-        // at fractional texels.
+        // A flat rectangle that reaches outside is first cut to the target
+        // along its own sides, which keeps it two triangles.
         if (i + 5 < c.index_count && is_flat_rect(vertices, indices + i)) {
+          rect_vertices.clear();
           clip_rect(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
-                    vertices[indices[i + 5]], tw, th, clipped_vertices);
+                    vertices[indices[i + 5]], tw, th, rect_vertices);
+          for (size_t k = 0; k + 2 < rect_vertices.size(); k += 3)
+            add(rect_vertices[k], rect_vertices[k + 1], rect_vertices[k + 2]);
           i += 6;
           continue;
         }
-        clip_triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], tw, th,
-                      clipped_vertices);
+        add(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
         i += 3;
       }
       if (clipped_vertices.empty()) continue;

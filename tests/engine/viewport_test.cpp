@@ -18,7 +18,9 @@
 #include "engine/engine.h"
 #include "engine/graphic.h"
 #include "engine/renderer.h"
+#include "engine/sprite.h"
 #include "engine/sprite_renderer.h"
+#include "engine/texture.h"
 #include "tests/support/input_helpers.h"
 #include "tests/support/test_engine.h"
 
@@ -191,8 +193,13 @@ TEST_F(ViewportTest, TouchingQuadsLeaveNoUncoveredPixelAtAnySize) {
     row.push_back(image("button", {kLeft + kWidth * (static_cast<float>(i) + 0.5f), 213.7f}, {kWidth, 97.3f}, white));
   // A stack sharing horizontal edges.
   for (int i = 0; i < 4; ++i) image("stack", {-120.0f, -100.0f - 41.3f * static_cast<float>(i)}, {77.7f, 41.3f}, white);
-  // One image over the whole canvas, drawn first: the column has no gap at its edges.
+  // One image over the whole canvas, drawn first: the column has no gap at
+  // its edges. Its texture is as big as a full-screen picture, too big for
+  // the software renderer to draw in one piece.
   auto* whole = image("whole", {0, 0}, {750, 1334}, {0, 0, 1, 1});
+  auto big = engine::Texture::create(750, 1334, "big");
+  SDL_FillRect(big->surface(), nullptr, 0xFFFFFFFFu);
+  whole->sprite = engine::make_sprite(big, "big");
   whole->object().set_sibling_index(0);
 
   for (auto [w, h] : std::vector<std::pair<int, int>>{
