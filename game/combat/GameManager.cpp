@@ -223,7 +223,11 @@ void GameManager::StartGame() {
 }
 
 void GameManager::SetComboText(bool _init) {
-  Services().ComboSetText("x" + platform::format_general(cur_combo_counter), _init);
+  // Appended rather than "x" + string: GCC 12 warns (-Wrestrict) on the
+  // inlined insert at the front of a temporary, a false positive.
+  std::string text = "x";
+  text += platform::format_general(cur_combo_counter);
+  Services().ComboSetText(text, _init);
 }
 
 void GameManager::InitAfterLoadRPGSystem(bool _start_new_game) {
