@@ -221,12 +221,18 @@ void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
   bool clipped = false;
+  ClipRect current;
   for (const DrawCommand& c : list.commands) {
     if (c.index_count == 0) continue;
+    // Every command is clipped (to the column at least); the rectangle is set
+    // only when it changes.
     if (c.clip) {
-      SDL_Rect r{c.clip->x, c.clip->y, c.clip->width, c.clip->height};
-      SDL_RenderSetClipRect(renderer, &r);
-      clipped = true;
+      if (!clipped || !(current == *c.clip)) {
+        SDL_Rect r{c.clip->x, c.clip->y, c.clip->width, c.clip->height};
+        SDL_RenderSetClipRect(renderer, &r);
+        current = *c.clip;
+        clipped = true;
+      }
     } else if (clipped) {
       SDL_RenderSetClipRect(renderer, nullptr);
       clipped = false;
