@@ -8,10 +8,29 @@
 #include "engine/draw_list.h"
 #include "engine/input.h"
 #include "engine/math.h"
+#include "engine/screen.h"
 
 namespace engine {
 
 class Engine;
+
+// Pointers outside the letterboxed column reach nothing. A touch that begins
+// there is dropped with every later event of its finger; a touch that began
+// inside is followed wherever it goes, so its press still gets its release.
+class ColumnTouchFilter {
+ public:
+  // Whether a down goes on to `input`.
+  bool accept_down(const Input& input, const ScreenInfo& screen, int finger_id, Vec2 position);
+  bool accept_move(int finger_id) const;
+  // An up also ends what is known of the finger.
+  bool accept_up(int finger_id);
+  bool accept_hover(const ScreenInfo& screen, Vec2 position) const { return screen.contains(position); }
+  // Every touch was cancelled.
+  void clear() { dropped_.clear(); }
+
+ private:
+  std::vector<int> dropped_;
+};
 
 class Backend {
  public:
@@ -51,7 +70,8 @@ class HeadlessBackend : public Backend {
   void set_draw_enabled(bool enabled) { draw_enabled_ = enabled; }
 
   // ----- events for the next frame's step 1, in the order queued -----
-  // Positions are screen pixels (lower-left origin).
+  // Positions are screen pixels (lower-left origin of the letterboxed
+  // column); a touch that begins outside the column reaches nothing.
   void touch_down(int finger_id, Vec2 position);
   void touch_move(int finger_id, Vec2 position);
   void touch_up(int finger_id, Vec2 position);
@@ -78,6 +98,7 @@ class HeadlessBackend : public Backend {
   DrawList draw_list_;
   std::vector<Event> queue_;
   std::string pending_screenshot_;
+  ColumnTouchFilter column_;
 };
 
 // Draws `list` with SDL's software renderer and writes it as a PNG.

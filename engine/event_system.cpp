@@ -113,6 +113,8 @@ EventSystem::Pointer* EventSystem::find(int finger_id) {
 PointerHit EventSystem::hit_test_ui(Engine& engine, Vec2 screen) const {
   PointerHit hit;
   ScreenInfo si = screen_of(engine);
+  // Beyond the letterboxed column nothing is shown, so nothing is hit.
+  if (!si.contains(screen)) return hit;
   auto canvases = root_canvases(engine);
   for (size_t i = canvases.size(); i-- > 0;) {
     Canvas* c = canvases[i].canvas;
@@ -131,7 +133,7 @@ PointerHit EventSystem::hit_test_ui(Engine& engine, Vec2 screen) const {
 
 PointerHit EventSystem::hit_test(Engine& engine, Vec2 screen) const {
   PointerHit hit = hit_test_ui(engine, screen);
-  if (hit.object) return hit;
+  if (hit.object || !screen_of(engine).contains(screen)) return hit;
   // Touch areas: colliders under a canvas through that canvas's view (topmost
   // canvas first), then world colliders through the cameras, front camera first.
   auto canvases = root_canvases(engine);

@@ -29,10 +29,21 @@ FontFile split(const std::string& key) {
   return {key.substr(0, hash), std::atoi(key.c_str() + hash + 1)};
 }
 
-// fontconfig's best match for `family`, with the family it actually matched.
-std::optional<std::pair<std::string, std::string>> fc_match(const std::string& family) {
+// fontconfig's best match for `family`: its file ("path#index") and every
+// family name the matched face carries. A face has several names (its own and
+// translations), and fontconfig puts first the one in the user's language, so
+// under a Chinese locale "WenQuanYi Micro Hei" is matched as "文泉驿微米黑".
+struct FcMatch {
+  std::string file;
+  std::vector<std::string> families;
+};
+
+std::optional<FcMatch> fc_match(const std::string& family) {
   if (!FcInit()) return std::nullopt;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+  // The family as a value, not parsed as a pattern: names with '-', ':' or
+  // ',' stay whole.
+  FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, reinterpret_cast<const FcChar8*>(family.c_str()),
+                                      static_cast<char*>(nullptr));
   if (!pattern) return std::nullopt;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -40,16 +51,16 @@ std::optional<std::pair<std::string, std::string>> fc_match(const std::string& f
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return std::nullopt;
-  std::optional<std::pair<std::string, std::string>> out;
+  std::optional<FcMatch> out;
   FcChar8* file = nullptr;
-  FcChar8* matched_family = nullptr;
-  int index = 0;
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    int index = 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    std::string fam;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch)
-      fam = reinterpret_cast<const char*>(matched_family);
-    out = std::make_pair(std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index), fam);
+    out.emplace();
+    out->file = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+      out->families.emplace_back(reinterpret_cast<const char*>(name));
   }
   FcPatternDestroy(match);
   return out;
@@ -182,8 +193,13 @@ FontLibrary::~FontLibrary() {
 std::optional<std::string> FontLibrary::find_family_file(const std::string& family) {
   auto it = family_files_.find(family);
   if (it != family_files_.end()) return it->second;
+  // fontconfig always offers something; only a face that carries the name
+  // asked for is that family.
   std::optional<std::string> file;
-  if (auto m = fc_match(family); m && strcasecmp(m->second.c_str(), family.c_str()) == 0) file = m->first;
+  if (auto m = fc_match(family)) {
+    for (const std::string& name : m->families)
+      if (strcasecmp(name.c_str(), family.c_str()) == 0) file = m->file;
+  }
   family_files_[family] = file;
   return file;
 }
@@ -203,7 +219,7 @@ std::vector<std::string> FontLibrary::files_for(const std::string& family) {
   add(own);
   add(find_family_file(kDefaultFontFamily));
   add(find_family_file(kCjkFontFamily));
-  if (auto any = fc_match("sans-serif")) add(any->first);
+  if (auto any = fc_match("sans-serif")) add(any->file);
   if (files.empty() && !reported_["<none>"]) {
     reported_["<none>"] = true;
     platform::log_error("fonts: no font is installed; text draws nothing");

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
@@ -65,21 +67,58 @@ void HeadlessBackend::app_pause(bool paused) {
 
 void HeadlessBackend::quit() { queue_.push_back(make_event<Event>(Event::Kind::quit)); }
 
+bool ColumnTouchFilter::accept_down(const Input& input, const ScreenInfo& screen, int finger_id, Vec2 position) {
+  auto it = std::find(dropped_.begin(), dropped_.end(), finger_id);
+  if (screen.contains(position)) {
+    if (it != dropped_.end()) dropped_.erase(it);
+    return true;
+  }
+  // A second down of a live touch (its up was lost) moves it: it goes on.
+  const Touch* live = input.find_touch(finger_id);
+  if (live && live->phase != TouchPhase::ended && live->phase != TouchPhase::cancelled && it == dropped_.end())
+    return true;
+  if (it == dropped_.end()) dropped_.push_back(finger_id);
+  return false;
+}
+
+bool ColumnTouchFilter::accept_move(int finger_id) const {
+  return std::find(dropped_.begin(), dropped_.end(), finger_id) == dropped_.end();
+}
+
+bool ColumnTouchFilter::accept_up(int finger_id) {
+  auto it = std::find(dropped_.begin(), dropped_.end(), finger_id);
+  if (it == dropped_.end()) return true;
+  dropped_.erase(it);
+  return false;
+}
+
 void HeadlessBackend::poll_events(Engine& engine) {
   std::vector<Event> batch;
   batch.swap(queue_);
   Input& in = engine.input();
+  const ScreenInfo screen = compute_screen(width_, height_);
   for (Event& e : batch) {
     switch (e.kind) {
-      case Event::Kind::down: in.touch_down(e.finger, e.position); break;
-      case Event::Kind::move: in.touch_move(e.finger, e.position); break;
-      case Event::Kind::up: in.touch_up(e.finger, e.position); break;
-      case Event::Kind::hover: in.hover(e.position); break;
+      case Event::Kind::down:
+        if (column_.accept_down(in, screen, e.finger, e.position)) in.touch_down(e.finger, e.position);
+        break;
+      case Event::Kind::move:
+        if (column_.accept_move(e.finger)) in.touch_move(e.finger, e.position);
+        break;
+      case Event::Kind::up:
+        if (column_.accept_up(e.finger)) in.touch_up(e.finger, e.position);
+        break;
+      case Event::Kind::hover:
+        if (column_.accept_hover(screen, e.position)) in.hover(e.position);
+        break;
       case Event::Kind::key: in.press_key(e.key); break;
       case Event::Kind::text: in.type_text(e.text); break;
       case Event::Kind::focus:
         // Losing focus cancels every touch: no press is left hanging.
-        if (!e.flag) in.cancel_all();
+        if (!e.flag) {
+          in.cancel_all();
+          column_.clear();
+        }
         engine.send_app_focus(e.flag);
         break;
       case Event::Kind::pause: engine.send_app_pause(e.flag); break;

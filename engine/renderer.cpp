@@ -28,7 +28,14 @@ std::optional<ClipRect> intersect(const ClipRect& a, const ClipRect& b) {
 
 }  // namespace
 
-DrawListBuilder::DrawListBuilder(DrawList& out, const ScreenInfo& screen) : out_(&out), screen_(&screen) {}
+// Every pass draws inside the letterboxed column only: the world and the
+// panels beyond it never show in the bars.
+DrawListBuilder::DrawListBuilder(DrawList& out, const ScreenInfo& screen)
+    : out_(&out),
+      screen_(&screen),
+      column_{screen.viewport_x, screen.viewport_y, screen.viewport_width, screen.viewport_height} {
+  clips_.push_back(column_);
+}
 
 void DrawListBuilder::begin_pass(const CameraView& view, bool interface_pass) {
   view_ = view;
@@ -50,6 +57,7 @@ void DrawListBuilder::begin_pass(const CameraView& view, bool interface_pass) {
   screen_cx_ = static_cast<float>(screen_->viewport_x) + pr.x + half_w_;
   screen_cy_ = static_cast<float>(screen_->viewport_y + screen_->viewport_height) - pr.y - half_h_;
   clips_.clear();
+  clips_.push_back(column_);
 }
 
 void DrawListBuilder::begin_item(const Object* object, const Mat4& matrix, float alpha) {
@@ -70,22 +78,14 @@ void DrawListBuilder::end_item() {
   item_object_ = nullptr;
 }
 
-void DrawListBuilder::push_clip(const ClipRect& clip) {
-  if (clips_.empty()) {
-    clips_.push_back(clip);
-  } else {
-    clips_.push_back(*intersect(clips_.back(), clip));
-  }
-}
+void DrawListBuilder::push_clip(const ClipRect& clip) { clips_.push_back(*intersect(clips_.back(), clip)); }
 
 void DrawListBuilder::pop_clip() {
-  if (!clips_.empty()) clips_.pop_back();
+  // The column stays.
+  if (clips_.size() > 1) clips_.pop_back();
 }
 
-std::optional<ClipRect> DrawListBuilder::current_clip() const {
-  if (clips_.empty()) return std::nullopt;
-  return clips_.back();
-}
+std::optional<ClipRect> DrawListBuilder::current_clip() const { return clips_.back(); }
 
 bool DrawListBuilder::project(Vec3 local, Vec2& window, float& depth) const {
   Vec3 v = model_view_.transform_point_affine(local);
@@ -164,6 +164,10 @@ void DrawListBuilder::quad(const DrawParams& params, const Vec3 corners[4], cons
   scratch_vertices_.clear();
   scratch_indices_.clear();
   if (n == 1) {
+    // Interface quads tile edge to edge (bars of buttons, 9-slices, panels)
+    // and are snapped so they meet on whole pixels; world things keep their
+    // sub-pixel places, so they move and scale smoothly.
+    if (interface_pass_) snap_to_pixels(win);
     if (colors[0] == colors[1] && colors[0] == colors[2] && colors[0] == colors[3]) {
       const Rgba8 c = to_rgba8(mul(colors[0], tint));
       const Vertex v[4] = {{win[0], c, uv_of(uvs[0])}, {win[1], c, uv_of(uvs[1])}, {win[2], c, uv_of(uvs[2])},
@@ -201,6 +205,39 @@ void DrawListBuilder::quad(const DrawParams& params, const Vec3 corners[4], cons
   }
   emit_triangles(params.texture, params.blend_mode, scratch_vertices_.data(), static_cast<int>(scratch_vertices_.size()),
                  scratch_indices_.data(), static_cast<int>(scratch_indices_.size()));
+}
+
+void snap_to_pixels(Vec2 corners[4]) {
+  // Only a quad whose sides run along the pixel grid (bottom-left, top-left,
+  // top-right, bottom-right in any quarter turn) is snapped.
+  constexpr float kAligned = 1e-3f;
+  auto same = [](float a, float b) { return std::fabs(a - b) <= kAligned; };
+  const Vec2 *a = &corners[0], *b = &corners[1], *c = &corners[2], *d = &corners[3];
+  const bool upright = same(a->x, b->x) && same(c->x, d->x) && same(b->y, c->y) && same(a->y, d->y);
+  const bool turned = same(a->y, b->y) && same(c->y, d->y) && same(b->x, c->x) && same(a->x, d->x);
+  if (!upright && !turned) return;
+  // Each edge goes to its nearest pixel boundary, so two quads that share an
+  // edge share its pixel column whatever their sizes. Rounding sizes instead
+  // (or truncating positions) opens one-pixel seams between them.
+  auto edges = [](float lo, float hi, float& out_lo, float& out_hi) {
+    out_lo = std::floor(lo + 0.5f);
+    out_hi = std::floor(hi + 0.5f);
+    if (out_lo == out_hi && hi > lo) {
+      // A hairline keeps the pixel its middle lies in rather than vanishing.
+      out_lo = std::floor((lo + hi) * 0.5f);
+      out_hi = out_lo + 1.0f;
+    }
+  };
+  float x_lo = std::min({a->x, b->x, c->x, d->x}), x_hi = std::max({a->x, b->x, c->x, d->x});
+  float y_lo = std::min({a->y, b->y, c->y, d->y}), y_hi = std::max({a->y, b->y, c->y, d->y});
+  float sx_lo, sx_hi, sy_lo, sy_hi;
+  edges(x_lo, x_hi, sx_lo, sx_hi);
+  edges(y_lo, y_hi, sy_lo, sy_hi);
+  const float mid_x = (x_lo + x_hi) * 0.5f, mid_y = (y_lo + y_hi) * 0.5f;
+  for (int i = 0; i < 4; ++i) {
+    corners[i].x = corners[i].x < mid_x ? sx_lo : sx_hi;
+    corners[i].y = corners[i].y < mid_y ? sy_lo : sy_hi;
+  }
 }
 
 void DrawListBuilder::rect(const DrawParams& params, const Rect& local, const Rect& uv, Color color) {

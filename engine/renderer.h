@@ -100,7 +100,8 @@ class DrawListBuilder {
   bool interface_pass_ = false;
   const Object* item_object_ = nullptr;
   uint32_t item_first_index_ = 0;
-  std::vector<ClipRect> clips_;
+  ClipRect column_;              // the letterboxed viewport, in window pixels
+  std::vector<ClipRect> clips_;  // never empty: the column first
   // Per-pass projection constants.
   float proj_x_ = 1.0f, proj_y_ = 1.0f, screen_cx_ = 0.0f, screen_cy_ = 0.0f;
   float half_w_ = 0.0f, half_h_ = 0.0f;
@@ -110,6 +111,12 @@ class DrawListBuilder {
   std::vector<Vertex> scratch_vertices_;
   std::vector<int> scratch_indices_;
 };
+
+// Moves the corners of a quad whose sides lie along the pixel grid (in
+// window pixels, any corner order) onto whole pixels, each edge to its
+// nearest boundary; any other quad is left as it is. A quad thinner than a
+// pixel keeps one pixel.
+void snap_to_pixels(Vec2 corners[4]);
 
 // Anything that puts geometry into the draw list.
 class Drawable : public Behaviour {

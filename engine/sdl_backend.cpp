@@ -91,6 +91,8 @@ void SdlBackend::poll_events(Engine& engine) {
   Input& in = engine.input();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
+    // Per event: a resize in the same batch moves the column.
+    const ScreenInfo screen = screen_of(engine);
     switch (ev.type) {
       case SDL_QUIT: engine.request_quit(); break;
       case SDL_KEYUP:
@@ -114,15 +116,16 @@ void SdlBackend::poll_events(Engine& engine) {
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
           mouse_down_ = true;
-          in.touch_down(0, window_to_screen(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+          Vec2 p = window_to_screen(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+          if (column_.accept_down(in, screen, 0, p)) in.touch_down(0, p);
         }
         break;
       case SDL_MOUSEMOTION:
         if (ev.motion.which != SDL_TOUCH_MOUSEID) {
           Vec2 p = window_to_screen(engine, static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
           if (mouse_down_) {
-            in.touch_move(0, p);
-          } else {
+            if (column_.accept_move(0)) in.touch_move(0, p);
+          } else if (column_.accept_hover(screen, p)) {
             in.hover(p);
           }
         }
@@ -130,7 +133,8 @@ void SdlBackend::poll_events(Engine& engine) {
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT && mouse_down_) {
           mouse_down_ = false;
-          in.touch_up(0, window_to_screen(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+          Vec2 p = window_to_screen(engine, static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+          if (column_.accept_up(0)) in.touch_up(0, p);
         }
         break;
       case SDL_FINGERDOWN:
@@ -142,11 +146,11 @@ void SdlBackend::poll_events(Engine& engine) {
         int id = finger_for(static_cast<int64_t>(ev.tfinger.fingerId), ev.type == SDL_FINGERDOWN);
         if (id < 0) break;
         if (ev.type == SDL_FINGERDOWN) {
-          in.touch_down(id, p);
+          if (column_.accept_down(in, screen, id, p)) in.touch_down(id, p);
         } else if (ev.type == SDL_FINGERMOTION) {
-          in.touch_move(id, p);
+          if (column_.accept_move(id)) in.touch_move(id, p);
         } else {
-          in.touch_up(id, p);
+          if (column_.accept_up(id)) in.touch_up(id, p);
           fingers_.erase(static_cast<int64_t>(ev.tfinger.fingerId));
         }
         break;
@@ -171,6 +175,7 @@ void SdlBackend::poll_events(Engine& engine) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // No press survives a lost focus: every touch is cancelled.
             in.cancel_all();
+            column_.clear();
             mouse_down_ = false;
             fingers_.clear();
             engine.send_app_focus(false);

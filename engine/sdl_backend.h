@@ -50,6 +50,7 @@ class SdlBackend : public Backend {
   bool mouse_down_ = false;
   bool text_input_on_ = false;
   std::unordered_map<int64_t, int> fingers_;
+  ColumnTouchFilter column_;
   std::string pending_screenshot_;
   int frames_ = 0;
 };

@@ -84,9 +84,20 @@ void clip_pass(std::vector<Vertex>& poly, bool x_axis, float edge, float sign) {
     bool in_cur = inside(cur), in_next = inside(next);
     if (in_cur) out.push_back(cur);
     if (in_cur != in_next) {
-      float c = x_axis ? cur.position.x : cur.position.y;
-      float n = x_axis ? next.position.x : next.position.y;
-      out.push_back(lerp(cur, next, (edge - c) / (n - c)));
+      // From the same end whichever way round the edge is walked: the two
+      // triangles that share it then cut it at the very same point.
+      const bool flip = next.position.x < cur.position.x ||
+                        (next.position.x == cur.position.x && next.position.y < cur.position.y);
+      const Vertex& from = flip ? next : cur;
+      const Vertex& to = flip ? cur : next;
+      float c = x_axis ? from.position.x : from.position.y;
+      float n = x_axis ? to.position.x : to.position.y;
+      Vertex cut = lerp(from, to, (edge - c) / (n - c));
+      // Exactly on the edge: the interpolation can land a hair short, and the
+      // software renderer truncates positions, which would leave the last
+      // pixel column before the edge empty.
+      (x_axis ? cut.position.x : cut.position.y) = edge;
+      out.push_back(cut);
     }
   }
   poly.swap(out);
@@ -133,21 +144,95 @@ void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, float widt
       clip_to_rect(a, b, c, tx, ty, std::min(tx + kTile, width), std::min(ty + kTile, height), out);
 }
 
+namespace {
+
+// Whether indices (a, b, c, a, c, d) make an axis-aligned rectangle of one
+// colour, the form the draw list gives every unturned quad.
+bool is_flat_rect(const Vertex* v, const int* idx) {
+  if (idx[3] != idx[0] || idx[4] != idx[2]) return false;
+  const Vertex &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]], &d = v[idx[5]];
+  if (!(a.color == b.color && a.color == c.color && a.color == d.color)) return false;
+  const bool upright = a.position.x == b.position.x && c.position.x == d.position.x && b.position.y == c.position.y &&
+                       a.position.y == d.position.y;
+  const bool turned = a.position.y == b.position.y && c.position.y == d.position.y && b.position.x == c.position.x &&
+                      a.position.x == d.position.x;
+  return (upright || turned) && a.position.x != c.position.x && a.position.y != c.position.y;
+}
+
+// The rectangle cut to [0, width] x [0, height], as two triangles sharing
+// their diagonal; texture coordinates follow the cut exactly (they are affine
+// over a rectangle).
+void clip_rect(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d, float width, float height,
+               std::vector<Vertex>& out) {
+  const Vertex* corners[4] = {&a, &b, &c, &d};
+  float x0 = a.position.x, x1 = a.position.x, y0 = a.position.y, y1 = a.position.y;
+  for (const Vertex* v : corners) {
+    x0 = std::min(x0, v->position.x), x1 = std::max(x1, v->position.x);
+    y0 = std::min(y0, v->position.y), y1 = std::max(y1, v->position.y);
+  }
+  if (x0 >= 0.0f && y0 >= 0.0f && x1 <= width && y1 <= height) {
+    out.insert(out.end(), {a, b, c, a, c, d});
+    return;
+  }
+  const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, width);
+  const float cy0 = std::max(y0, 0.0f), cy1 = std::min(y1, height);
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  // The corner at (left or right, top or bottom).
+  auto corner = [&](bool right, bool bottom) -> const Vertex& {
+    for (const Vertex* v : corners)
+      if ((v->position.x == x1) == right && (v->position.y == y1) == bottom) return *v;
+    return a;
+  };
+  const Vertex &tl = corner(false, false), &tr = corner(true, false), &bl = corner(false, true);
+  auto at = [&](float x, float y) {
+    Vertex v = tl;
+    const float s = (x - x0) / (x1 - x0), t = (y - y0) / (y1 - y0);
+    v.position = {x, y};
+    v.uv = {tl.uv.x + (tr.uv.x - tl.uv.x) * s + (bl.uv.x - tl.uv.x) * t,
+            tl.uv.y + (tr.uv.y - tl.uv.y) * s + (bl.uv.y - tl.uv.y) * t};
+    return v;
+  };
+  const Vertex p0 = at(cx0, cy1), p1 = at(cx0, cy0), p2 = at(cx1, cy0), p3 = at(cx1, cy1);
+  out.insert(out.end(), {p0, p1, p2, p0, p2, p3});
+}
+
+// Whether the software renderer can draw the triangle whole: inside the
+// target, and, when textured, small enough that its fixed-point set-up
+// (twice the area in half pixels, times a texel coordinate, in 32 bits) does
+// not overflow.
+bool drawable_whole(const Vertex& a, const Vertex& b, const Vertex& c, float width, float height, int texture_side) {
+  for (const Vertex* v : {&a, &b, &c})
+    if (v->position.x < 0.0f || v->position.y < 0.0f || v->position.x > width || v->position.y > height) return false;
+  if (texture_side <= 0) return true;
+  const double area2 = std::fabs(static_cast<double>(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                 static_cast<double>(c.position.x - a.position.x) * (b.position.y - a.position.y));
+  constexpr double kLimit = static_cast<double>(1u << 30);  // half of what 32 bits hold
+  return area2 * 4.0 * static_cast<double>(texture_side) < kLimit;
+}
+
+}  // namespace
+
 void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache, bool clip_to_target) {
   int target_w = 0, target_h = 0;
   if (clip_to_target) SDL_GetRendererOutputSize(renderer, &target_w, &target_h);
-  std::vector<Vertex> clipped_vertices;
+  std::vector<Vertex> clipped_vertices, rect_vertices;
   Rgba8 clear = to_rgba8(list.clear_color);
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer);
   bool clipped = false;
+  ClipRect current;
   for (const DrawCommand& c : list.commands) {
     if (c.index_count == 0) continue;
+    // Every command is clipped (to the column at least); the rectangle is set
+    // only when it changes.
     if (c.clip) {
-      SDL_Rect r{c.clip->x, c.clip->y, c.clip->width, c.clip->height};
-      SDL_RenderSetClipRect(renderer, &r);
-      clipped = true;
+      if (!clipped || !(current == *c.clip)) {
+        SDL_Rect r{c.clip->x, c.clip->y, c.clip->width, c.clip->height};
+        SDL_RenderSetClipRect(renderer, &r);
+        current = *c.clip;
+        clipped = true;
+      }
     } else if (clipped) {
       SDL_RenderSetClipRect(renderer, nullptr);
       clipped = false;
@@ -164,9 +249,34 @@ void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache
     const int* indices = list.indices.data() + c.first_index;
     if (clip_to_target) {
       clipped_vertices.clear();
-      for (uint32_t i = 0; i + 2 < c.index_count; i += 3)
-        clip_triangle(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
-                      static_cast<float>(target_w), static_cast<float>(target_h), clipped_vertices);
+      const float tw = static_cast<float>(target_w), th = static_cast<float>(target_h);
+      const int side = c.texture ? std::max(c.texture->width(), c.texture->height()) : 0;
+      // Triangles go whole where they can: a cut puts texture coordinates
+      // between texels, which the software renderer truncates, so a glyph cut
+      // in two shows a seam. Only what reaches outside the target, or is too
+      // big for the renderer, is cut into tiles.
+      auto add = [&](const Vertex& a, const Vertex& b, const Vertex& v) {
+        if (drawable_whole(a, b, v, tw, th, side)) {
+          clipped_vertices.insert(clipped_vertices.end(), {a, b, v});
+        } else {
+          clip_triangle(a, b, v, tw, th, clipped_vertices);
+        }
+      };
+      for (uint32_t i = 0; i + 2 < c.index_count;) {
+        // A flat rectangle that reaches outside is first cut to the target
+        // along its own sides, which keeps it two triangles.
+        if (i + 5 < c.index_count && is_flat_rect(vertices, indices + i)) {
+          rect_vertices.clear();
+          clip_rect(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
+                    vertices[indices[i + 5]], tw, th, rect_vertices);
+          for (size_t k = 0; k + 2 < rect_vertices.size(); k += 3)
+            add(rect_vertices[k], rect_vertices[k + 1], rect_vertices[k + 2]);
+          i += 6;
+          continue;
+        }
+        add(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
+        i += 3;
+      }
       if (clipped_vertices.empty()) continue;
       SDL_RenderGeometry(renderer, tex, reinterpret_cast<const SDL_Vertex*>(clipped_vertices.data()),
                          static_cast<int>(clipped_vertices.size()), nullptr, 0);

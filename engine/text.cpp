@@ -17,6 +17,23 @@ bool is_cjk(uint32_t cp) {
          (cp >= 0x20000 && cp <= 0x2FA1F);
 }
 
+// Characters a line may not start with (closing marks, small kana) or end
+// with (opening marks), so CJK text does not break next to them.
+bool no_line_start(uint32_t cp) {
+  static constexpr char32_t kSet[] = U"、。，．：；？！）」』】〕〉》〗〙ー…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+                                     U"！），．：；？］｝,.!?;:)]}%";
+  for (char32_t c : kSet)
+    if (c != 0 && c == cp) return true;
+  return false;
+}
+
+bool no_line_end(uint32_t cp) {
+  static constexpr char32_t kSet[] = U"（「『【〔〈《〖〘（［｛([{";
+  for (char32_t c : kSet)
+    if (c != 0 && c == cp) return true;
+  return false;
+}
+
 int hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -51,11 +68,18 @@ bool parse_color(const std::string& v, Color& out) {
 
 }  // namespace
 
-std::vector<Text::Char> Text::parse() const {
+std::vector<Text::Char> Text::parse(int base_size) const {
   std::vector<uint32_t> cps = decode_utf8(text);
   std::vector<Char> out;
   out.reserve(cps.size());
-  std::vector<int> sizes{std::max(font_size, 1)};
+  base_size = std::max(base_size, 1);
+  // A shrunk label shrinks its tagged sizes in proportion.
+  const int own_size = std::max(font_size, 1);
+  auto scaled = [&](long n) {
+    if (base_size == own_size) return static_cast<int>(n);
+    return std::max(1, static_cast<int>((n * base_size + own_size / 2) / own_size));
+  };
+  std::vector<int> sizes{base_size};
   std::vector<Color> colors;
   int bold = 0, italic = 0;
   for (size_t i = 0; i < cps.size(); ++i) {
@@ -75,7 +99,7 @@ std::vector<Text::Char> Text::parse() const {
             char* stop = nullptr;
             long n = std::strtol(tag.c_str() + 5, &stop, 10);
             if (stop && *stop == '\0' && n > 0 && n <= 500) {
-              sizes.push_back(static_cast<int>(n));
+              sizes.push_back(scaled(n));
               known = true;
             }
           } else if (tag == "/size" && sizes.size() > 1) {
@@ -118,13 +142,17 @@ std::vector<Text::Char> Text::parse() const {
   return out;
 }
 
-Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) const {
+Text::Layout Text::layout(int base_size, float wrap_width, bool truncate, float box_height) const {
   Layout result;
-  std::vector<Char> chars = parse();
+  base_size = std::max(base_size, 1);
+  result.size = base_size;
+  std::vector<Char> chars = parse(base_size);
   FontLibrary& lib = const_cast<Text*>(this)->engine().resources().fonts();
 
-  // Advances in units, from faces at each character's own size.
-  std::vector<float> adv(chars.size(), 0.0f);
+  // Advances in units, from faces at each character's own size, and the
+  // kerning that moves each character against the one before it (none at the
+  // start of a line).
+  std::vector<float> adv(chars.size(), 0.0f), kern(chars.size(), 0.0f);
   std::vector<FontFace*> faces(chars.size(), nullptr);
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i].cp == '\n') continue;
@@ -133,7 +161,7 @@ Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) con
     faces[i] = f;
     if (!f) continue;
     adv[i] = f->advance(chars[i].cp);
-    if (i > 0 && faces[i - 1] == f && chars[i - 1].size == chars[i].size) adv[i] += f->kerning(chars[i - 1].cp, chars[i].cp);
+    if (i > 0 && faces[i - 1] == f && chars[i - 1].size == chars[i].size) kern[i] = f->kerning(chars[i - 1].cp, chars[i].cp);
   }
 
   struct Line {
@@ -157,24 +185,28 @@ Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) con
         ended = true;
         break;
       }
-      if (wrap && cp != ' ' && pen + adv[i] > wrap_width + 1e-3f && i > start) {
+      const float step = (i > start ? kern[i] : 0.0f) + adv[i];
+      if (wrap && cp != ' ' && pen + step > wrap_width + 1e-3f && i > start) {
         if (brk != SIZE_MAX) {
           lines.push_back({start, brk, 0.0f});
           start = next;
         } else {
           lines.push_back({start, i, 0.0f});  // one word longer than the line: cut it
           start = i;
+          result.cut_word = true;
         }
         ended = true;
         break;
       }
-      pen += adv[i];
+      pen += step;
       if (cp == ' ') {
         brk = i;
         next = i + 1;
       } else if (is_cjk(cp) || (i + 1 < chars.size() && is_cjk(chars[i + 1].cp))) {
-        brk = i + 1;
-        next = i + 1;
+        if (i + 1 >= chars.size() || (!no_line_start(chars[i + 1].cp) && !no_line_end(cp))) {
+          brk = i + 1;
+          next = i + 1;
+        }
       }
     }
     if (!ended) {
@@ -192,7 +224,7 @@ Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) con
     size_t visible_end = line.end;
     while (visible_end > line.begin && chars[visible_end - 1].cp == ' ') --visible_end;
     for (size_t i = line.begin; i < line.end; ++i) {
-      line.width += i < visible_end ? adv[i] : 0.0f;
+      if (i < visible_end) line.width += (i > line.begin ? kern[i] : 0.0f) + adv[i];
       if (FontFace* f = faces[i]) {
         ascent = std::max(ascent, f->ascent());
         skip = std::max(skip, f->line_skip());
@@ -200,22 +232,34 @@ Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) con
     }
     if (skip == 0.0f) {
       // An empty line keeps the height of the label's own size.
-      const auto& chain = lib.chain(font, std::max(font_size, 1), font_style);
+      const auto& chain = lib.chain(font, base_size, font_style);
       if (!chain.empty()) {
         ascent = chain.front()->ascent();
         skip = chain.front()->line_skip();
       } else {
-        ascent = skip = static_cast<float>(font_size);
+        ascent = skip = static_cast<float>(base_size);
       }
     }
     float height = skip * line_spacing;
-    if (truncate && y + height > box_height + 0.01f) break;
+    if (truncate && y + height > box_height + 0.01f) {
+      result.truncated = true;
+      break;
+    }
     baselines.push_back(y + ascent);
     y += height;
     ++result.lines;
+    std::string shown;
+    for (size_t i = line.begin; i < line.end; ++i) append_utf8(shown, chars[i].cp);
+    result.line_texts.push_back(std::move(shown));
     result.width = std::max(result.width, line.width);
   }
   result.height = y;
+  bool visible = false;
+  for (const Char& c : chars)
+    if (c.cp != ' ' && c.cp != '\t' && c.cp != '\n') visible = true;
+  // The same tolerances as the wrap and truncation decisions above.
+  result.fits = !visible || (!result.cut_word && !result.truncated && result.width <= key_rect_.width + 1e-3f &&
+                             result.height <= box_height + 0.01f);
 
   // Alignment inside the rect (local space, y up).
   const Rect& r = key_rect_;
@@ -226,6 +270,7 @@ Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) con
     float x = col == 0 ? r.x : col == 1 ? r.x + (box_w - line.width) * 0.5f : r.x_max() - line.width;
     float baseline = top - baselines[static_cast<size_t>(li)];
     for (size_t i = line.begin; i < line.end; ++i) {
+      if (i > line.begin) x += kern[i];
       if (chars[i].cp != ' ' && chars[i].cp != '\t')
         result.quads.push_back({chars[i].size, chars[i].style, chars[i].cp, {}, chars[i].has_color, chars[i].color, x,
                                 baseline});
@@ -238,8 +283,9 @@ Text::Layout Text::layout(float wrap_width, bool truncate, float box_height) con
 void Text::ensure_layout() {
   Rect r = rect_transform().rect();
   if (key_size_ == font_size && key_style_ == font_style && key_alignment_ == alignment && key_rich_ == rich_text &&
-      key_h_ == horizontal_overflow && key_v_ == vertical_overflow && key_spacing_ == line_spacing && key_rect_ == r &&
-      key_font_ == font && key_text_ == text)
+      key_h_ == horizontal_overflow && key_v_ == vertical_overflow && key_spacing_ == line_spacing &&
+      key_shrink_ == shrink_to_fit && key_min_size_ == min_font_size && key_rect_ == r && key_font_ == font &&
+      key_text_ == text)
     return;
   key_text_ = text;
   key_font_ = font;
@@ -250,27 +296,53 @@ void Text::ensure_layout() {
   key_h_ = horizontal_overflow;
   key_v_ = vertical_overflow;
   key_spacing_ = line_spacing;
+  key_shrink_ = shrink_to_fit;
+  key_min_size_ = min_font_size;
   key_rect_ = r;
-  float wrap_width = horizontal_overflow == HorizontalOverflow::wrap ? r.width : INFINITY;
+  const float wrap_width = horizontal_overflow == HorizontalOverflow::wrap ? r.width : INFINITY;
+  const bool truncate = vertical_overflow == VerticalOverflow::truncate;
   ++layout_version_;
-  cached_ = layout(wrap_width, vertical_overflow == VerticalOverflow::truncate, r.height);
+  int size = std::max(font_size, 1);
+  cached_ = layout(size, wrap_width, truncate, r.height);
+  if (shrink_to_fit) {
+    // One step at a time: wrapping makes the fit not strictly monotonic in
+    // the size, and the largest size that fits is the one wanted.
+    const int smallest = std::clamp(min_font_size, 1, size);
+    while (!cached_.fits && size > smallest) cached_ = layout(--size, wrap_width, truncate, r.height);
+  }
 }
 
 float Text::preferred_width() {
   key_rect_ = rect_transform().rect();
   key_size_ = -1;  // the cached layout is for the rect; make the next draw redo it
-  return layout(INFINITY, false, 0.0f).width;
+  return layout(font_size, INFINITY, false, 0.0f).width;
 }
 
 float Text::preferred_height() {
   key_rect_ = rect_transform().rect();
   key_size_ = -1;
-  return layout(horizontal_overflow == HorizontalOverflow::wrap ? key_rect_.width : INFINITY, false, 0.0f).height;
+  return layout(font_size, horizontal_overflow == HorizontalOverflow::wrap ? key_rect_.width : INFINITY, false, 0.0f)
+      .height;
 }
 
 int Text::line_count() {
   ensure_layout();
   return cached_.lines;
+}
+
+std::vector<std::string> Text::line_texts() {
+  ensure_layout();
+  return cached_.line_texts;
+}
+
+bool Text::fits() {
+  ensure_layout();
+  return cached_.fits;
+}
+
+int Text::fitted_font_size() {
+  ensure_layout();
+  return cached_.size;
 }
 
 void Text::emit(DrawListBuilder& out) {

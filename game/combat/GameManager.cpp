@@ -190,7 +190,11 @@ void GameManager::StartGame() {
 }
 
 void GameManager::SetComboText(bool _init) {
-  CombatServices::Current().ComboSetText("x" + platform::format_general(cur_combo_counter), _init);
+  // Appended rather than "x" + string: GCC 12 warns (-Wrestrict) on the
+  // inlined insert at the front of a temporary, a false positive.
+  std::string text = "x";
+  text += platform::format_general(cur_combo_counter);
+  CombatServices::Current().ComboSetText(text, _init);
 }
 
 void GameManager::InitAfterLoadRPGSystem(bool _start_new_game) {
