@@ -471,8 +471,9 @@ void GameManager::StepBackAfterDeath() {
   LevelSelector* strip = lvl_selector.get();
   const bool back_before = back_level;
   if (strip) strip->Prev(true);
-  // The strip could not step back (level 1, the last mark): the enemy is
-  // replaced without rewards all the same, so the fight goes on.
+  // The strip could not step back (level 1, the last mark, a move still
+  // locked after a load): the enemy is replaced without rewards all the
+  // same, so the fight goes on.
   if (back_level == back_before && !is_running(m_GettingNewEnemy)) {
     no_drop = true;
     m_GettingNewEnemy = start_routine(GetNewEnemy(false));
