@@ -8,6 +8,7 @@
 #include "game/cards/CardManager.h"
 #include "game/character/RPGSignManager.h"
 #include "game/character/RPGSystem.h"
+#include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/core/Managers.h"
@@ -15,6 +16,7 @@
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/VFXManager.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -98,9 +100,13 @@ void SignSwitcher::update() {
   VFXManager* vfx = Find<VFXManager>();
   TutorialManager* tutorial = Find<TutorialManager>();
   NavigationManager* nav = Find<NavigationManager>();
+  // A window or the lock after death over the game screen takes the swipe.
+  PopupManager* popups = Find<PopupManager>();
+  const GameBlocker* lock = gm ? gm->m_GameBlocker.get() : nullptr;
+  const bool covered = (popups && popups->isOpen()) || (lock && lock->Shown());
   const bool area = gm && !gm->nowHoldSpecial && !gm->nowHoldSpecial2 && !(vfx && vfx->now_full_effect) &&
-                    !(tutorial && tutorial->nowTutorial) && nav && nav->now_game_screen && p.x >= screen_width_fix &&
-                    p.x <= w - screen_width_fix && p.y >= h * 0.1f && p.y <= h - h * 0.1f;
+                    !(tutorial && tutorial->nowTutorial) && nav && nav->now_game_screen && !covered &&
+                    p.x >= screen_width_fix && p.x <= w - screen_width_fix && p.y >= h * 0.1f && p.y <= h - h * 0.1f;
   if (area) {
     mouse_over = true;
     if (phase == engine::TouchPhase::began && tracked) {

@@ -52,7 +52,10 @@ void PlugCombat(GameRegistry& registry) {
   registry.AddSection("CurrentEnemyInfo", {
       [] { return Game().Save(); },
       [](const std::string& text) { Game().Load(text); },
-      [] { Game().m_IsLoadedFromSave = false; },
+      [] {
+        Game().m_IsLoadedFromSave = false;
+        Game().test_lvl_bonus_after_rebirth = 0;
+      },
   });
   // The back-level mode; its values are the battle manager's, the strip (a
   // view of the game scene) steps back when it is there.

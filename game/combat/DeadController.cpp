@@ -145,7 +145,11 @@ void DeadController::AddDeathMark() {
           img->sprite = dead_mark_sprites[static_cast<size_t>(row.picture)];
     }
   }
-  if (k < max_death_marks) CombatServices::Current().Drop(DROPVFX::MarkOfDead, "");
+  // The mark's presentation updates the bar when it ends; the last mark has none.
+  if (k < max_death_marks)
+    CombatServices::Current().Drop(DROPVFX::MarkOfDead, "");
+  else
+    UpdateMarksBar();
 }
 
 void DeadController::DestroyDeathMark() {
@@ -173,6 +177,8 @@ void DeadController::DestroyDeathMark() {
   }
   --count_death_marks;
   SetCounterText();
+  // No presentation follows a removal (the rebirth's, the shop's miracle).
+  UpdateMarksBar();
 }
 
 int DeadController::ShardsByLevel(int _lvl, int _cache_lvl_end) {

@@ -15,6 +15,9 @@
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/NavigationManager.h"
+#include "game/ui/TabControl.h"
+#include "game/ui/VFXManager.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/text_format.h"
@@ -110,6 +113,7 @@ GameFlowManager::KillStep GameFlowManager::StepAtKill() {
   GameManager* gm = GameManager::Instance();
   if (!gm || gm->user.cur_test_lvl < need_test_lvl || gm->cur_stage <= 0) return step;
   TutorialManager* tutorial = TutorialManager::Instance();
+  VFXManager* vfx = Find<VFXManager>();
   if (state <= 4) {
     if (tutorial) tutorial->GetTutorial(8, true);
   } else if (state == 5) {
@@ -119,15 +123,19 @@ GameFlowManager::KillStep GameFlowManager::StepAtKill() {
   } else if (state == 11) {
     step.rare = 0;
     step.ice = true;
+    if (vfx) vfx->Drop(DROPVFX::CommonIceGiftstone, "");
     SetState(12);
   } else if (state >= 12 && state <= 15) {
+    if (vfx) vfx->ChangeIconHackForGifstoneTutorial();
     if (tutorial) tutorial->GetTutorial(14, true);
-  } else if (state >= 16 && state <= 29) {
-    step.rare = 4;
-    SetState(30);
-  } else if (state >= 30 && state <= 39) {
-    step.rare = 0;
-    SetState(40);
+  } else if (state >= 16 && state <= 39) {
+    // A broken giftstone of a random kind, announced on the signs tab.
+    step.rare = state <= 29 ? 4 : 0;
+    if (NavigationManager* nav = Find<NavigationManager>())
+      if (TabControl* tabs = nav->tab_control.get()) tabs->AddMarker(2, true);
+    const int kind = engine::Engine::current().random().range_inclusive(0, 7);
+    if (vfx) vfx->DropGiftstone(kind, step.rare, true, 1);
+    SetState(state <= 29 ? 30 : 40);
   }
   return step;
 }

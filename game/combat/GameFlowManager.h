@@ -49,9 +49,10 @@ class GameFlowManager : public SingletonCrossScene<GameFlowManager> {
   float GetChanceDropMiracleFromUrn() { return 0.0f; }
   RPG::MegaInt GetDustByWaitTime(int _hours);
 
-  // The onboarding step of a kill on or above need_test_lvl at a stage above
-  // 0: offers its tutorial stage or moves the state on. Returns the rarity of
-  // the giftstone the kill drops for it (-1: none); `ice` marks the common ice
+  // The onboarding step of a kill (the kill runs it) on or above
+  // need_test_lvl at a stage above 0: offers its tutorial stage, drops the
+  // giftstone of the giftstone stages and moves the state on. Returns the
+  // rarity of the giftstone dropped (-1: none); `ice` marks the common ice
   // giftstone of state 11.
   struct KillStep {
     int rare = -1;

@@ -33,6 +33,7 @@
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/VFXManager.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/text_format.h"
@@ -118,6 +119,7 @@ void GameManager::StartGame() {
     cur_stage = adventure->cur_stage;
     cur_maxstage = adventure->cur_maxstage;
   }
+  ClampLevelAndStage();
 
   services.StartupStep("GUIManager.Init");
   services.GUIInit();
@@ -187,6 +189,25 @@ void GameManager::StartGame() {
   }
   services.StartupStep("PassiveDMG");
   start_routine("PassiveDMG", PassiveDMG());
+}
+
+void GameManager::ClampLevelAndStage() {
+  // A save from elsewhere may hold any number: a level below 1 has no enemy
+  // curve, and a stage past the boss would never meet it again.
+  if (user.cur_test_lvl < 1) {
+    platform::log_warning("[GameManager] location level " + std::to_string(user.cur_test_lvl) + " read as 1");
+    user.cur_test_lvl = 1;
+  }
+  if (cur_maxstage < 1) {
+    platform::log_warning("[GameManager] boss stage " + std::to_string(cur_maxstage) + " read as 10");
+    cur_maxstage = 10;
+  }
+  const int32_t stage = std::clamp(cur_stage, 1, cur_maxstage);
+  if (stage != cur_stage) {
+    platform::log_warning("[GameManager] stage " + std::to_string(cur_stage) + " outside 1.." +
+                          std::to_string(cur_maxstage) + ", read as " + std::to_string(stage));
+    cur_stage = stage;
+  }
 }
 
 void GameManager::SetComboText(bool _init) {
@@ -314,7 +335,12 @@ void GameManager::StartNewGame() {
   const int dmg_levels = static_cast<int>(soul_lvl("dmg"));
   for (int i = 0; i < dmg_levels; ++i) rpg->UpDamage(4);
   signs->UpdateCache();
-  if (!is_running(m_GettingNewEnemy)) m_GettingNewEnemy = start_routine(GetNewEnemy(false));
+  // The rebirth's own enemy change always runs: a change still under way
+  // (the tenth death's, held by the end-of-run window) gives way to it, and
+  // with it any death that waited for that change.
+  death_after_change = false;
+  if (is_running(m_GettingNewEnemy)) stop_routine(m_GettingNewEnemy);
+  m_GettingNewEnemy = start_routine(GetNewEnemy(false));
   if (WispManager* manager = WispManager::Instance()) manager->DestroyAllWisps();
   services.UpdateBuyBtns();
   if (!achievements->IsAchivementReached(9, 0, 1) && achievements->achivements_list.size() > 9 &&
@@ -465,6 +491,8 @@ void GameManager::StartDrainHP() {
 void GameManager::StopDrainHP() {
   stop_routine(m_LifeDrainTimer);
   m_LifeDrainTimer.reset();
+  // The drain's screen effect goes with it, also when no drain ran.
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->StopDrain();
 }
 
 void GameManager::CountDownToSelfExplousion() {
@@ -568,12 +596,14 @@ engine::Routine GameManager::PassiveDMG() {
     MegaInt damage = rpg->GetDamage(0) * share;
     isCrit = crit_before;
     if (damage < MegaInt::One) damage = MegaInt::One;
+    // The bars keep their texts with them (the back level's passive damage
+    // alone can empty an enemy).
     if (!(cur_enemy_armor <= 0)) {
       cur_enemy_armor = cur_enemy_armor - damage;
-      SetBar("PB_enemy_armor", RPGSystem::GetMegaIntPercent(cur_enemy_armor, enemy_armor), true);
+      ShowEnemyArmorBar(true);
     } else {
       cur_enemy_hp = cur_enemy_hp - damage;
-      SetBar("PB_enemy_hp", RPGSystem::GetMegaIntPercent(cur_enemy_hp, enemy_hp), true);
+      ShowEnemyHPBar(true);
     }
   }
 }
@@ -621,18 +651,24 @@ engine::Routine GameManager::UpCharacteristicBatch(int _id) {
 }
 
 engine::Routine GameManager::DrainHP() {
-  const MegaInt damage = Require<RPGSystem>().GetEnemyDamage() * (cur_enemy.dmg * 0.04f);
+  const MegaInt damage = GetDamageForDrain();
   for (int tick = 1; tick <= 35; ++tick) {
     co_await engine::seconds(0.1);
+    // Under Ire of Ancients the enemy cannot hurt the player: the drain ends
+    // before it takes anything more.
+    if (engine::Object* fury = ancient_fury_icon.get(); fury && fury->active_self()) {
+      m_LifeDrainTimer.reset();
+      StopDrainHP();
+      co_return;
+    }
     if (tick < 6) continue;
     const MegaInt taken = damage < user.cur_hp ? damage : user.cur_hp;
     user.cur_hp = user.cur_hp - damage;
     cur_enemy_hp = cur_enemy_hp + taken;
     if (cur_enemy_hp > enemy_hp) cur_enemy_hp = enemy_hp;
     CombatServices::Current().UpdateHPViews(true);
-    SetBar("PB_enemy_hp", RPGSystem::GetMegaIntPercent(cur_enemy_hp, enemy_hp), true);
+    ShowEnemyHPBar(true);
     KillUser();
-    if (engine::Object* fury = ancient_fury_icon.get(); fury && fury->active_self()) break;
   }
   m_LifeDrainTimer.reset();
 }

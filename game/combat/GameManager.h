@@ -143,6 +143,12 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   std::map<int, bool> tap_on_ui;
   int32_t fix_for_defend_sign = 0;
 
+  // A death that came while an enemy change ran: its step back (or its
+  // replacement of the enemy) follows when that change ends. The enemy in
+  // play at the death is the one the back-level mode brings back.
+  bool death_after_change = false;
+  int32_t death_killer_id = 0;
+
   // Set by the scene "Game": its first run reads the database and the save
   // and starts the game. A manager made by the accessor elsewhere (tools,
   // tests of other subsystems) stays a plain holder of the records.
@@ -217,6 +223,9 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
 
  private:
   void SetComboText(bool _init);
+  // The location level (at least 1) and the stage (1..cur_maxstage) as the
+  // game can play them, with a log line for a value it had to change.
+  void ClampLevelAndStage();
 
   // ----- the fight -----
  public:
@@ -281,6 +290,12 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
  private:
   // The stage after a kill: the next stage, or the next level after the boss.
   void AdvanceStage();
+  // The rest of a death outside the back-level mode: the strip steps back
+  // with a new enemy, or, where it cannot, the enemy is replaced without
+  // rewards; either clears now_kill_user.
+  void StepBackAfterDeath();
+  // The end of every enemy change: a death that came during it goes on.
+  void EndEnemyChange();
   void SetEnemyNameLabel(int _tier);
   // A touch outside the interface ended (`_released`) or was cancelled.
   void EndTouch(bool _released);

@@ -23,6 +23,7 @@
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
+#include "game/ui/VFXManager.h"
 
 using RPG::MegaInt;
 
@@ -253,6 +254,11 @@ void RemovePlayerStatus(const std::string& _id) {
   if (StatusController* strip = StatusController::Instance()) strip->RemoveStatus(_id);
 }
 
+// The screen effect of a player status: 0 fire, 1 ice, 2 poison, 3 shock.
+void UserElementEffect(int _id, bool _active) {
+  if (VFXManager* vfx = Find<VFXManager>()) vfx->SetActiveUserElementEffect(_id, _active);
+}
+
 float& StatusCounter(GameManager& gm, int _id) {
   switch (_id) {
     case 0: return gm.fire_counter;
@@ -361,6 +367,7 @@ void GameManager::UpdateTapLimits() {
 engine::Routine GameManager::FireEffect(float _time) {
   fire_counter = _time;
   const MegaInt dmg = Require<RPGSystem>().GetEnemyDamage() * cur_enemy.dmg * 0.05f;
+  UserElementEffect(0, true);
   while (fire_counter > 0.0f) {
     co_await engine::seconds(0.1);
     fire_counter -= 0.1f;
@@ -374,6 +381,7 @@ engine::Routine GameManager::FireEffect(float _time) {
     KillUser();
     CombatServices::Current().UpdateHPViews(true);
   }
+  UserElementEffect(0, false);
   RemovePlayerStatus("0");
 }
 
@@ -387,6 +395,7 @@ engine::Routine GameManager::PoisonEffect(float _time) {
     if (cp_dmg_count >= 14) {
       cp_dmg_count = 0;
       user.cur_hp = user.cur_hp - dmg;
+      UserElementEffect(2, true);
       KillUser();
       CombatServices::Current().UpdateHPViews(true);
     } else {
@@ -398,6 +407,7 @@ engine::Routine GameManager::PoisonEffect(float _time) {
 
 engine::Routine GameManager::IceEffect(float _time) {
   ice_counter = _time;
+  UserElementEffect(1, true);
   if (PauseControl* pause = PauseControl::Instance()) pause->UpdateCounter();
   UpdateTapLimits();
   while (ice_counter > 0.0f) {
@@ -407,11 +417,13 @@ engine::Routine GameManager::IceEffect(float _time) {
   ice_counter = 0.0f;
   if (PauseControl* pause = PauseControl::Instance()) pause->UpdateCounter();
   UpdateTapLimits();
+  UserElementEffect(1, false);
   RemovePlayerStatus("1");
 }
 
 engine::Routine GameManager::ShockEffect(float _time) {
   shock_counter = _time;
+  UserElementEffect(3, true);
   UpdateTapLimits();
   while (shock_counter > 0.0f) {
     co_await engine::seconds(0.1);
@@ -419,6 +431,7 @@ engine::Routine GameManager::ShockEffect(float _time) {
   }
   shock_counter = 0.0f;
   UpdateTapLimits();
+  UserElementEffect(3, false);
   RemovePlayerStatus("3");
 }
 
@@ -443,15 +456,39 @@ void GameManager::KillUser() {
   userIsKilled = true;
   if (GameBlocker* blocker = m_GameBlocker.get()) blocker->BlockGame();
   if (back_level) return;
+  // An enemy change under way (just after a kill, a boss's delay) would
+  // refuse the strip's step and the replacement alike, leaving the enemy
+  // unkillable: the death goes on when the change ends.
+  if (isChangeEnemy || is_running(m_GettingNewEnemy)) {
+    death_after_change = true;
+    death_killer_id = cur_enemy.id;
+    return;
+  }
+  StepBackAfterDeath();
+}
+
+void GameManager::StepBackAfterDeath() {
   LevelSelector* strip = lvl_selector.get();
   const bool back_before = back_level;
   if (strip) strip->Prev(true);
-  // The strip could not step back (level 1, the last mark, its animation):
-  // the enemy is replaced without rewards all the same, so the fight goes on.
+  // The strip could not step back (level 1, the last mark, a move still
+  // locked after a load): the enemy is replaced without rewards all the
+  // same, so the fight goes on.
   if (back_level == back_before && !is_running(m_GettingNewEnemy)) {
     no_drop = true;
     m_GettingNewEnemy = start_routine(GetNewEnemy(false));
   }
+}
+
+void GameManager::EndEnemyChange() {
+  if (!death_after_change) return;
+  death_after_change = false;
+  // Another replacement without rewards has cleared the death meanwhile.
+  if (!now_kill_user || back_level) return;
+  StepBackAfterDeath();
+  // The enemy that killed is the one the back-level mode brings back, not
+  // the one the change brought in.
+  if (back_level) old_cur_enemy_id = death_killer_id;
 }
 
 void GameManager::SpecialAbhorrentLogic() {

@@ -1,5 +1,6 @@
 // The fight's kill road: the kill check, the rewards of a kill, the stage and
 // level progress, the spawn of the next enemy and its save section.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,11 @@
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/GUIManager.h"
-#include "game/ui/NavigationManager.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/TabControl.h"
 #include "game/ui/VFXManager.h"
 #include "platform/analytics.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
 
@@ -65,16 +65,6 @@ void Tutorial(int _id) {
 std::string LocalText(const char* key) {
   LanguageSystem* language = LanguageSystem::Instance();
   return language ? language->GetLocalText(key) : std::string();
-}
-
-// n shares of `total`, the last taking what the equal shares leave.
-std::vector<MegaInt> Split(const MegaInt& total, int n) {
-  std::vector<MegaInt> amounts;
-  if (n <= 0) return amounts;
-  const MegaInt share = total * (1.0f / static_cast<float>(n));
-  for (int i = 0; i < n - 1; ++i) amounts.push_back(share);
-  amounts.push_back(total - share * static_cast<float>(n - 1));
-  return amounts;
 }
 
 }  // namespace
@@ -142,28 +132,8 @@ void GameManager::KillCurEnemy() {
     if (RPGSystem* rpg = RPGSystem::Instance()) rpg->UpSpiritLevel(enemy_hp * (((a * reduce) * cur_enemy.exp) * reward));
     if (GUIManager* gui = GUIManager::Instance()) gui->UpdateExpViews(true);
 
-    if (flow && user.cur_test_lvl >= flow->need_test_lvl && cur_stage >= 1) {
-      if (state <= 4) {
-        Tutorial(8);
-      } else if (state == 5) {
-        flow->SetState(6);
-      } else if (state <= 9) {
-        Tutorial(12);
-      } else if (state == 10) {
-      } else if (state == 11) {
-        if (VFXManager* vfx = Find<VFXManager>()) vfx->Drop(DROPVFX::CommonIceGiftstone, "");
-        flow->SetState(12);
-      } else if (state <= 15) {
-        if (VFXManager* vfx = Find<VFXManager>()) vfx->ChangeIconHackForGifstoneTutorial();
-        Tutorial(14);
-      } else if (state <= 39) {
-        if (NavigationManager* nav = Find<NavigationManager>())
-          if (TabControl* tabs = nav->tab_control.get()) tabs->AddMarker(2, true);
-        const int kind = random.range_inclusive(0, 7);
-        if (VFXManager* vfx = Find<VFXManager>()) vfx->DropGiftstone(kind, state <= 29 ? 4 : 0, true, 1);
-        flow->SetState(state <= 29 ? 30 : 40);
-      }
-    }
+    // The onboarding step of the kill (tutorial stages, giftstone rewards).
+    if (flow) flow->StepAtKill();
 
     // Dust, carried by white wisps.
     const int n = random.range_inclusive(3, 6);
@@ -175,14 +145,14 @@ void GameManager::KillCurEnemy() {
     if (state <= 0) total = total * 10.0f;
     Tutorial(1);
     WispManager* wisps = WispManager::Instance();
-    if (wisps) wisps->DropWhiteWisps(Split(total, n));
+    if (wisps) wisps->DropWhiteWisps(GameFlowManager::SplitDust(total, n));
 
     // Red wisps, carrying hit points.
     const float chance = flow ? flow->GetChanceRedWisp() : 0.25f;
     if (random.value() < chance + user.drop_wisp_r) {
       const int m = random.range_inclusive(3, 4);
       const float s = random.range(0.25f, 0.35f);
-      if (wisps) wisps->DropRedWisps(Split(user.hp * s, m));
+      if (wisps) wisps->DropRedWisps(GameFlowManager::SplitDust(user.hp * s, m));
     }
     user.dust_all_time = user.dust_all_time + total;
   }
@@ -310,6 +280,8 @@ void GameManager::ChangeEaseMonsters() {
 void GameManager::StartAncientFury() {
   now_ancientfury = true;
   if (engine::Object* icon = ancient_fury_icon.get()) icon->set_active(true);
+  // The enemy cannot hurt the player from now on: a running drain ends here.
+  StopDrainHP();
   if (VFXManager* vfx = Find<VFXManager>()) vfx->AncientFury(true);
   ancient_fury_counter = 800;
   stop_routines("AcientFury");
@@ -464,7 +436,7 @@ engine::Routine GameManager::GetNewEnemy(bool _start) {
     enemy_hp = base * (cur_enemy.hp_rate * 0.6896551f);
   } else if (boss) {
     static constexpr float kBossFactor[] = {10.0f, 2.0f, 4.0f, 6.0f, 7.0f};
-    enemy_hp = base * (cur_enemy.hp_rate * kBossFactor[level % 5]);
+    enemy_hp = base * (cur_enemy.hp_rate * kBossFactor[((level % 5) + 5) % 5]);
   } else if (OnboardingState() <= 0 && level == 1 && cur_stage == 3) {
     enemy_hp = base * 3.2f;
   } else {
@@ -496,6 +468,8 @@ engine::Routine GameManager::GetNewEnemy(bool _start) {
   isChangeEnemy = false;
   if (LevelSelector* strip = lvl_selector.get()) strip->isAnimSwitch = false;
   m_GettingNewEnemy.reset();
+  // Last: what follows may start the next change.
+  EndEnemyChange();
 }
 
 // ----- the save section -----
@@ -535,7 +509,20 @@ void GameManager::Load(const std::string& _text) {
   NPCInfo info;
   info.id = platform::parse_int(required("CurrentEnemyInfo/id"));
   info.enemy_type = platform::parse_int(required("CurrentEnemyInfo/enemy_type"));
-  const int strong = platform::parse_int(required("CurrentEnemyInfo/cur_enemy_strong"));
+  int strong = platform::parse_int(required("CurrentEnemyInfo/cur_enemy_strong"));
+  // Numbers that read but name no enemy the game has are brought into range
+  // (one log line each); the rest of the save stands.
+  const auto clamped = [](const char* what, int32_t value, int32_t lo, int32_t hi) {
+    const int32_t v = std::clamp(value, lo, hi);
+    if (v != value)
+      platform::log_warning(std::string("[CurrentEnemyInfo] ") + what + " " + std::to_string(value) + " outside " +
+                            std::to_string(lo) + ".." + std::to_string(hi) + ", read as " + std::to_string(v));
+    return v;
+  };
+  if (const NPCSystem* npcs = Find<NPCSystem>(); npcs && !npcs->npc_list.empty())
+    info.id = clamped("id", info.id, 0, static_cast<int32_t>(npcs->npc_list.size()) - 1);
+  info.enemy_type = clamped("enemy_type", info.enemy_type, 0, 4);
+  strong = clamped("cur_enemy_strong", strong, 0, 4);
   const MegaInt hp = MegaInt::Parse(required("CurrentEnemyInfo/cur_enemy_hp"));
   MegaInt armor = MegaInt::Zero;
   if (pugi::xml_node node = optional("CurrentEnemyInfo/cur_enemy_armor")) armor = MegaInt::Parse(platform::inner_text(node));

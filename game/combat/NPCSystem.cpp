@@ -13,7 +13,9 @@
 void NPCSystem::awake() { GenerateBatchMonsters(); }
 
 void NPCSystem::Load(const std::vector<NPCInfo>& _npc_list) {
-  npc_list.insert(npc_list.end(), _npc_list.begin(), _npc_list.end());
+  // A second read of the database replaces the roster: a record's position
+  // stays its id.
+  npc_list = _npc_list;
 }
 
 void NPCSystem::GenerateBatchMonsters() {

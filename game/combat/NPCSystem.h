@@ -52,7 +52,7 @@ class NPCSystem : public SingletonCrossScene<NPCSystem> {
 
   void awake() override;
 
-  // Appends every record, in order (the database reader calls it once).
+  // The roster becomes these records, in order (each read of the database).
   void Load(const std::vector<NPCInfo>& _npc_list);
   void GenerateBatchMonsters();
   // The record of the next enemy: the kind by the level band (with the

@@ -4,6 +4,7 @@
 #include "game/combat/GameFlowManager.h"
 #include "game/core/CoroutineUtil.h"
 #include "game/core/Managers.h"
+#include "platform/log.h"
 
 void PauseControl::on_enable() {
   if (engine::Text* label = pause_text.get()) start_color = label->color;
@@ -16,17 +17,32 @@ void PauseControl::Pause(bool pause, bool _fade) {
   engine::Time& time = engine().time();
   if (pause) {
     ++m_pauseCounter;
+    if (_fade) ++fade_pauses_;
     time.time_scale = 0.0f;
     if (_fade) StartFade(false);
   } else {
+    // A release with the overlay (its Resume button, the lowered game panel)
+    // gives back only a pause that came with the overlay. Without one it
+    // would release a window's or the lock's pause.
+    if (_fade && fade_pauses_ == 0 && m_pauseCounter > 0) {
+      platform::log_warning("[PauseControl] a release with the overlay but no overlay pause: kept " +
+                            std::to_string(m_pauseCounter) + " pause(s)");
+      return;
+    }
+    if (_fade) --fade_pauses_;
     --m_pauseCounter;
     if (m_pauseCounter <= 0) {
       counter = kActiveTicks;
       m_pauseCounter = 0;
+      fade_pauses_ = 0;
       // Whichever release ends the pause takes the overlay away: left up it
       // would block every touch of a running game.
       if (_fade || overlay_shown_) StartFade(true);
       time.time_scale = tscale;
+    } else if (_fade && fade_pauses_ == 0 && overlay_shown_) {
+      // The last pause that showed the overlay is gone; the pauses left (a
+      // window, the lock) show their own panels.
+      StartFade(true);
     }
   }
   nowPause = pause;

@@ -26,6 +26,8 @@ class PauseControl : public SingletonCrossScene<PauseControl> {
 
   void on_enable() override;
 
+  // A release with `fade` gives back only a pause taken with `fade`; with
+  // none held it changes nothing while other pauses stand.
   void Pause(bool pause, bool fade);
   void PauseWithFade(bool pause) { Pause(pause, true); }
   void UpdateCounter() { counter = kActiveTicks; }
@@ -41,4 +43,6 @@ class PauseControl : public SingletonCrossScene<PauseControl> {
   int OnboardingState() const;
 
   bool overlay_shown_ = false;
+  // The pauses held now that came with the overlay (taken with `fade`).
+  int fade_pauses_ = 0;
 };

@@ -272,10 +272,11 @@ void WispManager::Pay(const RPG::MegaInt& val, int type) {
   UserInfo& user = gm->user;
   CombatServices& services = CombatServices::Current();
   if (type == 1) {
-    user.cur_hp = user.cur_hp + val;
-    services.ChangeHPStaminaPoints(val.ToString(), true, true);
     DeadController* dead = DeadController::Instance();
     const RPG::MegaInt cap = user.hp * (dead ? dead->reduce_user_hp : 1.0f);
+    // At the cap there is nothing to heal: no "+" text for it.
+    if (user.cur_hp < cap) services.ChangeHPStaminaPoints(val.ToString(), true, true);
+    user.cur_hp = user.cur_hp + val;
     if (user.cur_hp > cap) user.cur_hp = cap;
     services.UpdateHPViews(true);
   } else {

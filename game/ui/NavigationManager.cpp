@@ -7,7 +7,9 @@
 #include "engine/screen.h"
 #include "game/cards/CardManager.h"
 #include "game/character/SignCoverFlow.h"
+#include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
 #include "game/core/CoroutineUtil.h"
 #include "game/core/Managers.h"
 #include "game/giftstones/TalentsSystem.h"
@@ -54,6 +56,11 @@ void HideHint(int id) {
 }
 void GetTutorial(int id) {
   if (TutorialManager* t = Tutorial()) t->GetTutorial(id, true);
+}
+bool LockShown() {
+  GameManager* gm = Find<GameManager>();
+  const GameBlocker* lock = gm ? gm->m_GameBlocker.get() : nullptr;
+  return lock && lock->Shown();
 }
 void SetCardCol(bool active) {
   if (CardManager* c = Find<CardManager>()) c->SetCardColActive(active);
@@ -255,6 +262,8 @@ engine::Routine NavigationManager::SwitchPanel(PanelName new_id) {
 
 void NavigationManager::GamePanelToggle() {
   if (isAnimSomething()) return;
+  // The lock after death covers the game: the panel stays down under it.
+  if (isClosedGamePanel && LockShown()) return;
   CollectWisps();
   HideHint(0);
   HideHint(5);

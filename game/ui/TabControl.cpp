@@ -83,8 +83,14 @@ void TabControl::RemoveMarker(int id) {
   if (!has) return;
   if (marker) marker->set_active(false);
   SetIcon(At(tabs_icons, id), tab_sprites, id);
-  ToggleSprite(0);
   markers_state.erase(id);
+  // The toggle keeps its notice while other tabs carry markers: plain and
+  // green as they remain.
+  ToggleSprite(0);
+  bool plain = false, green = false;
+  for (const auto& entry : markers_state) (entry.second ? green : plain) = true;
+  if (plain) ToggleSprite(1);
+  if (green) ToggleSprite(2);
 }
 
 void TabControl::ChangeOnlyTab(int id) {

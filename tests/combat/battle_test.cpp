@@ -16,6 +16,8 @@
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
+#include "game/combat/NPCSystem.h"
+#include "game/core/GameRegistry.h"
 #include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
@@ -105,6 +107,48 @@ TEST_F(BattleTest, StartUpWithAPendingUpgradeAndNoHitPoints) {
   NetworkManager::Instance()->wait_server = false;
   t.run_for(0.3);
   EXPECT_EQ(services.windows, std::vector<std::string>{"NeedUpgrade"});
+}
+
+// A save from elsewhere may hold a level below 1 or a stage past the boss:
+// the game plays them in range, with a log line, and the rest of the save stands.
+TEST_F(BattleTest, StartUpBringsTheLevelAndTheStageIntoRange) {
+  const struct {
+    int level, stage;
+    int expect_level, expect_stage;
+    bool logged;
+  } cases[] = {{0, 14, 1, 10, true}, {-3, -2, 1, 1, true}, {4, 0, 4, 1, true}, {6, 7, 6, 7, false}};
+  for (const auto& c : cases) {
+    GameManager* gm = GameManager::Instance();
+    gm->user.cur_test_lvl = c.level;
+    gm->user.cur_test_stage = c.stage;
+    gm->user.essence = 33;
+    platform::LogCapture log;
+    gm->StartGame();
+    EXPECT_EQ(gm->user.cur_test_lvl, c.expect_level) << c.level << "/" << c.stage;
+    EXPECT_EQ(gm->cur_stage, c.expect_stage) << c.level << "/" << c.stage;
+    EXPECT_EQ(log.contains("[GameManager]"), c.logged) << c.level << "/" << c.stage;
+    EXPECT_EQ(gm->user.essence, 33);
+  }
+}
+
+// The database read a second time in one run leaves one roster, and the
+// reset of the enemy section forgets the rebirth's bonus with the enemy.
+TEST_F(BattleTest, ASecondDatabaseReadAndTheEnemySectionsReset) {
+  SaveLoadSystem* save = SaveLoadSystem::Instance();
+  save->LoadDB();
+  const size_t kinds = NPCSystem::Instance()->npc_list.size();
+  ASSERT_GT(kinds, 0u);
+  save->LoadDB();
+  EXPECT_EQ(NPCSystem::Instance()->npc_list.size(), kinds);
+  for (size_t i = 0; i < kinds; ++i) EXPECT_EQ(NPCSystem::Instance()->npc_list[i].id, static_cast<int>(i));
+
+  GameManager* gm = GameManager::Instance();
+  gm->Load("<CurrentEnemyInfo><id>1</id><enemy_type>0</enemy_type><cur_enemy_strong>1</cur_enemy_strong>"
+           "<cur_enemy_hp>5</cur_enemy_hp><test_lvl_bonus_after_rebirth>8</test_lvl_bonus_after_rebirth></CurrentEnemyInfo>");
+  ASSERT_EQ(gm->test_lvl_bonus_after_rebirth, 8);
+  GameRegistry::Get().sections().at("CurrentEnemyInfo").reset();
+  EXPECT_FALSE(gm->m_IsLoadedFromSave);
+  EXPECT_EQ(gm->test_lvl_bonus_after_rebirth, 0);
 }
 
 TEST_F(BattleTest, EventReceiver) {

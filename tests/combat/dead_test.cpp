@@ -5,6 +5,8 @@
 #include "game/character/RPGSystem.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/ProgressBarControl.h"
 #include "tests/combat/combat_fixture.h"
 
 namespace combat_test {
@@ -79,6 +81,25 @@ TEST_F(DeadTest, RemovingOneMarkRestoresTheOneBefore) {
   EXPECT_NEAR(dead->reduce_user_hp, 0.8f, 1e-6f);
   dead->DestroyDeathMark();  // mark 5 out: damage back
   EXPECT_NEAR(dead->up_user_dmg, 1.0f, 1e-6f);
+}
+
+TEST_F(DeadTest, TheMarksBarReadsTheMarksAfterTheLastMarkAndEveryRemoval) {
+  engine::Object* o = t->create_object("PB_death_marks");
+  ProgressBarControl* bar = o->add_component<ProgressBarControl>();
+  bar->label = t->create_object("text", o)->add_component<engine::Text>();
+  GUIManager::Instance()->RegisterPB("PB_death_marks", bar);
+  dead->Init();
+  EXPECT_EQ(bar->label->text, "10/10");
+  // Marks 1 to 9 leave the bar to their presentation; the tenth has none.
+  for (int k = 0; k < 10; ++k) dead->AddDeathMark();
+  EXPECT_EQ(bar->label->text, "0/10");
+  EXPECT_FLOAT_EQ(bar->value, 0.0f);
+  dead->DestroyDeathMark();
+  EXPECT_EQ(bar->label->text, "1/10");
+  // The rebirth's 25 removals: no mark left, the whole bar.
+  for (int i = 0; i < 25; ++i) dead->DestroyDeathMark();
+  EXPECT_EQ(bar->label->text, "10/10");
+  EXPECT_FLOAT_EQ(bar->value, 1.0f);
 }
 
 TEST_F(DeadTest, ShardsOfTheRun) {

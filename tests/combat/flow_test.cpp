@@ -133,7 +133,8 @@ TEST_F(FlowTest, SplitsAddUpToTheTotal) {
     size_t count;
     int64_t share;
     int64_t last;
-  } cases[] = {{100, 15, 15, 7, 2}, {100, 25, 25, 4, 4}, {10, 15, 10, 1, 1}, {0, 15, 1, 0, 0}, {1000000, 17, 17, 59000, 56000}};
+  } cases[] = {{100, 15, 15, 7, 2},  {100, 25, 25, 4, 4},  {10, 15, 10, 1, 1}, {0, 15, 1, 0, 0},
+               {1000000, 17, 17, 59000, 56000}, {9, 6, 5, 2, 1}, {5, 6, 5, 1, 1}, {23, 3, 3, 8, 7}};
   for (const auto& c : cases) {
     const std::vector<MegaInt> parts = GameFlowManager::SplitDust(Of(c.dust), c.n);
     int64_t sum = 0;

@@ -90,6 +90,57 @@ TEST_F(CardTest, EveryBehaviourOverTenSeconds) {
   }
 }
 
+// Below 10 frames a second every 0.1 s wait takes a whole frame, and from
+// about 8 the lunge's 0.7 s turn completes before the return on tick 6: the
+// blow lands on that completion instead of on the return's cut. The schedule
+// in ticks and one blow per lunge stay whatever the frame rate.
+TEST_F(CardTest, TheScheduleAtSlowFrameRates) {
+  struct Case {
+    int npc_id;
+    std::vector<int32_t> lunges;
+    size_t blows_per_lunge;
+  };
+  const Case cases[] = {{0, {16, 58, 100}, 1}, {10, {3, 10, 52, 94}, 1}, {11, {16, 58, 100}, 2}, {6, {16, 58, 100}, 1}};
+  for (double fps : {30.0, 12.0, 8.0, 5.0, 4.0}) {
+    te.set_dt(1.0 / fps);
+    for (const Case& c : cases) {
+      gm->user.hp = M({0, 0, 1});
+      gm->user.cur_hp = M({0, 0, 1});
+      CardView* card = MakeCard(c.npc_id);
+      const size_t before = services.hp_changes.size();
+      RunTicks(card, 102);
+      te.run_for(1.0);  // the last second blow lands
+      EXPECT_EQ(card->lunge_ticks, c.lunges) << fps << " fps, id " << c.npc_id;
+      ASSERT_EQ(card->blow_ticks.size(), c.lunges.size()) << fps << " fps, id " << c.npc_id;
+      for (size_t i = 0; i < c.lunges.size(); ++i) {
+        // After the turn's 0.7 s or at the return (tick 6), never later.
+        EXPECT_GE(card->blow_ticks[i], c.lunges[i] + 1) << fps << " fps, id " << c.npc_id;
+        EXPECT_LE(card->blow_ticks[i], c.lunges[i] + 6) << fps << " fps, id " << c.npc_id;
+      }
+      EXPECT_EQ(services.hp_changes.size() - before, c.lunges.size() * c.blows_per_lunge) << fps << " fps, id " << c.npc_id;
+      if (c.npc_id == 6) {
+        EXPECT_EQ(card->count_strikes, 3) << fps << " fps";
+      }
+      te->destroy(&card->object());
+      te.step();
+    }
+  }
+}
+
+// A freeze before the turn completes cuts the lunge and its blow; one after
+// the completion (possible at a slow frame rate) finds the blow dealt.
+TEST_F(CardTest, AFreezeAfterTheTurnCompletedKeepsTheBlow) {
+  te.set_dt(0.25);
+  CardView* card = MakeCard(0);
+  RunTicks(card, 16);  // the lunge begins
+  RunTicks(card, 20);  // its turn has completed (1 s)
+  ASSERT_EQ(card->blow_ticks.size(), 1u);
+  card->StartFrozen(5);
+  RunTicks(card, 40);
+  EXPECT_EQ(card->blow_ticks.size(), 1u);
+  EXPECT_EQ(card->GetCurrentState(), NPCState::Idle);
+}
+
 TEST_F(CardTest, FreezeDuringALungeDealsNoBlow) {
   CardView* card = MakeCard(0);
   RunTicks(card, 18);  // the first lunge began on tick 16

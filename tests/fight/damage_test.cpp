@@ -7,6 +7,9 @@
 #include "game/combat/DamagePool.h"
 #include "game/combat/StatusSystem.h"
 #include "game/rewards/AchivementsManager.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/ProgressBarControl.h"
+#include "game/ui/VFXManager.h"
 #include "tests/fight/fight_fixture.h"
 
 namespace fight_test {
@@ -229,6 +232,63 @@ TEST_F(DamageTest, PassiveCriticalRollDoesNotMakeTheNextTapCritical) {
   random.floats = {0.9f, 0.9f};
   gm->Hit();
   EXPECT_EQ(pool->recorded.back().second, 0);
+}
+
+// On a back level the passive damage alone empties the enemy: its text goes
+// down with its bar.
+TEST_F(DamageTest, BackLevelPassiveDamageKeepsTheEnemyTextWithItsBar) {
+  engine::Object* o = te->create_object("PB_enemy_hp");
+  ProgressBarControl* bar = o->add_component<ProgressBarControl>();
+  bar->label = te->create_object("text", o)->add_component<engine::Text>();
+  GUIManager::Instance()->RegisterPB("PB_enemy_hp", bar);
+  gm->back_level = true;
+  engine::RoutineHandle passive = gm->start_routine(gm->PassiveDMG());
+  random.ints = {100, 100};
+  random.floats = {0.9f, 0.9f};
+  te.run_for(0.25);
+  EXPECT_EQ(gm->cur_enemy_hp.ToSaveString(), "960");  // 100 × 0.4
+  EXPECT_EQ(bar->label->text, gm->cur_enemy_hp.ToString() + "/" + gm->enemy_hp.ToString());
+  te.run_for(0.2);
+  EXPECT_EQ(gm->cur_enemy_hp.ToSaveString(), "920");
+  EXPECT_EQ(bar->label->text, gm->cur_enemy_hp.ToString() + "/" + gm->enemy_hp.ToString());
+  gm->stop_routine(passive);
+}
+
+// The life drain takes its effect with it when it stops, and Ire of Ancients
+// ends it before it takes anything more.
+TEST_F(DamageTest, TheDrainStopsWithItsEffectAndUnderIreOfAncients) {
+  VFXManager* vfx = VFXManager::Instance();
+  engine::Object* effect = te->create_object("drain effect");
+  vfx->drain_effect = effect;
+  const auto drain = [&] {
+    rpg->cache_en_dmg_min = M({100});
+    rpg->cache_en_dmg_max = M({100});  // 4 a tick
+    vfx->PlayDrain();
+    gm->StartDrainHP();
+    te.run_for(0.75);  // ticks 6 and 7 take their share
+    EXPECT_EQ(gm->user.cur_hp.ToSaveString(), "992");
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> stop;
+    int ticks_after;  // ticks run after the stop
+  } cases[] = {
+      {"stopped", [&] { gm->StopDrainHP(); }, 0},
+      {"Ire of Ancients begins", [&] { gm->StartAncientFury(); }, 0},
+      {"Ire of Ancients already shown at the next tick", [&] { fury->set_active(true); }, 1},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    gm->stop_routines("AcientFury");
+    gm->cur_enemy = npcs->npc_list[4];
+    drain();
+    c.stop();
+    for (int i = 0; i < c.ticks_after; ++i) te.run_for(0.1);
+    EXPECT_FALSE(gm->is_running(gm->m_LifeDrainTimer)) << c.name;
+    EXPECT_FALSE(effect->active_self()) << c.name;
+    te.run_for(1.0);
+    EXPECT_EQ(gm->user.cur_hp.ToSaveString(), "992") << c.name;
+  }
 }
 
 TEST_F(DamageTest, SpellCardChanges) {

@@ -8,10 +8,14 @@
 #include "game/combat/DeadController.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/LevelSelector.h"
+#include "game/giftstones/TalentsSystem.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/ui/VFXManager.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
 #include "platform/analytics.h"
 #include "platform/error.h"
+#include "platform/log.h"
 #include "tests/fight/fight_fixture.h"
 
 namespace fight_test {
@@ -112,6 +116,60 @@ TEST_F(KillTest, WhiteWispSharesAndRedWisps) {
   gm->KillCurEnemy();
   EXPECT_EQ(gm->user.dust.ToSaveString(), "23");
   EXPECT_EQ(gm->cur_stage, 3);
+}
+
+// The kill pays its dust through the game's one split: never more than the
+// total, and no empty wisps.
+TEST_F(KillTest, TheWispsOfAKillCarryExactlyItsDust) {
+  struct Case {
+    int enemy_hp;
+    float exp;  // the total is enemy_hp × 0.232 × exp at level 1
+    int n;
+    const char* total;
+  } cases[] = {{100, 0.4f, 6, "9"}, {100, 0.2f, 6, "5"}, {100, 0.05f, 6, "1"}, {100, 1.0f, 3, "23"}, {1000, 1.0f, 4, "232"}};
+  gm->user.cur_test_lvl = 1;
+  for (const Case& c : cases) {
+    gm->user.dust = M({0});
+    gm->user.dust_all_time = M({0});
+    PlaceEnemy(c.exp);
+    gm->enemy_hp = M({c.enemy_hp % 1000, c.enemy_hp / 1000});
+    random.ints = {c.n};
+    random.floats = {0.9f, 0.9f};  // no urn, no red wisps
+    gm->KillCurEnemy();
+    EXPECT_EQ(gm->user.dust_all_time.ToSaveString(), c.total) << c.total << " in " << c.n;
+    EXPECT_EQ(gm->user.dust.ToSaveString(), c.total) << c.total << " in " << c.n;
+  }
+}
+
+// The onboarding steps the kill runs: the giftstones of the giftstone stages
+// and the tutorial stages.
+TEST_F(KillTest, TheKillRunsTheOnboardingStep) {
+  struct Case {
+    int state;
+    int final_state;
+    size_t giftstones;  // added to the inventory by the kill
+    int tutorial;       // -1: none offered besides stage 1
+  } cases[] = {{5, 6, 0, -1}, {6, 6, 0, 12}, {11, 12, 1, -1}, {12, 12, 0, 14}, {16, 30, 1, -1}, {30, 40, 1, -1}, {40, 40, 0, -1}};
+  gm->user.cur_test_lvl = 3;
+  gm->cur_stage = 2;
+  TalentsSystem* talents = TalentsSystem::Instance();
+  TutorialManager* tutorial = TutorialManager::Instance();
+  VFXManager::Instance();  // the giftstones drop through the effects
+  for (const Case& c : cases) {
+    flow->state = c.state;
+    flow->need_test_lvl = 3;
+    tutorial->offered.clear();
+    const size_t before = talents->inventory.size();
+    PlaceEnemy(0.0f);
+    random.floats = {0.9f, 0.9f};
+    gm->KillCurEnemy();
+    EXPECT_EQ(flow->state, c.final_state) << c.state;
+    EXPECT_EQ(talents->inventory.size() - before, c.giftstones) << c.state;
+    std::vector<int> offered = tutorial->offered;
+    std::erase(offered, 1);
+    EXPECT_EQ(offered, c.tutorial < 0 ? std::vector<int>{} : std::vector<int>{c.tutorial}) << c.state;
+    gm->cur_stage = 2;
+  }
 }
 
 TEST_F(KillTest, StageAndLevelProgress) {
@@ -242,6 +300,35 @@ TEST_F(KillTest, CurrentEnemyInfoSection) {
   EXPECT_EQ(gm->Save(), saved);
   // A missing required element fails the load.
   EXPECT_THROW(gm->Load("<CurrentEnemyInfo><id>1</id></CurrentEnemyInfo>"), platform::Error);
+}
+
+// Numbers that read but name nothing the game has come back in range with a
+// log line; the section still loads.
+TEST_F(KillTest, CurrentEnemyInfoOutOfRangeClamps) {
+  struct Case {
+    const char* id;
+    const char* type;
+    const char* strong;
+    int expect_id, expect_type, expect_strong;
+  } cases[] = {{"40", "9", "-3", 11, 4, 0}, {"-2", "-1", "7", 0, 0, 4}, {"5", "2", "3", 5, 2, 3}};
+  for (const Case& c : cases) {
+    platform::LogCapture log;
+    gm->Load(std::string("<CurrentEnemyInfo><id>") + c.id + "</id><enemy_type>" + c.type + "</enemy_type><cur_enemy_strong>" +
+             c.strong + "</cur_enemy_strong><cur_enemy_hp>500</cur_enemy_hp></CurrentEnemyInfo>");
+    EXPECT_TRUE(gm->m_IsLoadedFromSave) << c.id;
+    EXPECT_EQ(gm->m_LoadNPCInfo.id, c.expect_id) << c.id;
+    EXPECT_EQ(gm->m_LoadNPCInfo.enemy_type, c.expect_type) << c.id;
+    EXPECT_EQ(gm->m_LoadedEnemyStrong, c.expect_strong) << c.id;
+    EXPECT_EQ(log.contains("[CurrentEnemyInfo]"), c.expect_id != 5) << c.id;
+  }
+  // The clamped enemy comes back as a whole.
+  gm->Load("<CurrentEnemyInfo><id>99</id><enemy_type>0</enemy_type><cur_enemy_strong>9</cur_enemy_strong>"
+           "<cur_enemy_hp>500</cur_enemy_hp></CurrentEnemyInfo>");
+  gm->cur_stage = 5;
+  gm->start_routine(gm->GetNewEnemy(true));
+  te.run_for(0.3);
+  EXPECT_EQ(gm->cur_enemy.id, 11);
+  EXPECT_EQ(gm->cur_enemy_hp.ToSaveString(), "500");
 }
 
 TEST_F(KillTest, EnemySavedDeadIsReplacedWithoutASecondKill) {

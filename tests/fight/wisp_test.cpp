@@ -178,10 +178,12 @@ TEST_F(WispTest, AWispDestroyedInFlightIsRemadeInItsSlot) {
 }
 
 TEST_F(WispTest, RedWispHealsUpToTheReducedMaximum) {
+  // At the reduced maximum the wisp heals nothing and shows no "+" text.
   struct Case {
     int32_t cur_hp;
     const char* after;
-  } cases[] = {{700, "750"}, {790, "800"}, {800, "800"}};
+    std::vector<std::string> texts;
+  } cases[] = {{700, "750", {"+50 hp"}}, {790, "800", {"+50 hp"}}, {800, "800", {}}, {900, "800", {}}};
   gm->user.hp = M({1000});
   dead->reduce_user_hp = 0.8f;
   for (const Case& c : cases) {
@@ -191,7 +193,7 @@ TEST_F(WispTest, RedWispHealsUpToTheReducedMaximum) {
     wisps->Drop(M({50}), 1);
     te.run_for(5.5);
     EXPECT_EQ(gm->user.cur_hp.ToSaveString(), c.after) << c.cur_hp;
-    EXPECT_EQ(services.hp_changes, std::vector<std::string>{"+50 hp"}) << c.cur_hp;
+    EXPECT_EQ(services.hp_changes, c.texts) << c.cur_hp;
     EXPECT_EQ(services.hp_view_updates, views + 1) << c.cur_hp;
   }
   EXPECT_EQ(Dust(), "0");

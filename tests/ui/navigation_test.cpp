@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/graphic.h"
+#include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
 #include "game/ui/TabControl.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -203,6 +205,54 @@ TEST_F(Movements, TalentListOpensOnlyFromSlotSevenBeforeStateFifteen) {
   nav->OpenTalentList(7);
   Settle();
   EXPECT_TRUE(nav->SidePanelBusyOrShown(2));
+}
+
+// The lock after death holds its own pause: the bottom panel stays down under
+// it, and nothing opened and closed over it, nor the overlay's Resume,
+// releases that pause; the lock's end does.
+TEST_F(Movements, NothingOverTheLockReleasesItsPause) {
+  GameManager* gm = h.manager<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  GameBlocker* lock = gm->m_GameBlocker.get();
+  ASSERT_NE(lock, nullptr);
+  lock->BlockGame();
+  ASSERT_EQ(Pauses(), 1);
+  nav->GamePanelToggle();
+  Settle();
+  EXPECT_TRUE(nav->isClosedGamePanel);
+  EXPECT_EQ(Pauses(), 1);
+  popups->OpenWindow("GetWisps");
+  popups->CloseWindow();
+  nav->OpenSettingsPanel();
+  Settle();
+  nav->BackSettingsPanel();
+  Settle();
+  EXPECT_EQ(Pauses(), 1);
+  // The overlay's Resume button with no overlay pause of its own.
+  pause->PauseWithFade(false);
+  EXPECT_EQ(Pauses(), 1);
+  EXPECT_FLOAT_EQ(TimeScale(), 0.0f);
+  lock->RemoveBlockNow();
+  h.run_for(1.5);
+  EXPECT_FALSE(lock->Shown());
+  EXPECT_EQ(Pauses(), 0);
+  EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+}
+
+// The overlay shown by a pause with it goes when that pause goes, also while
+// other pauses stand: its Resume would release theirs.
+TEST_F(Movements, TheOverlayLeavesWithItsOwnPause) {
+  popups->OpenWindow("GetWisps");
+  pause->Pause(true, true);
+  h.run_for(0.5);
+  EXPECT_TRUE(pause->OverlayShown());
+  pause->Pause(false, true);
+  h.run_for(0.5);
+  EXPECT_FALSE(pause->OverlayShown());
+  EXPECT_FALSE(pause->fade->blocks_raycasts);
+  EXPECT_EQ(Pauses(), 1);
+  popups->CloseWindow();
+  EXPECT_EQ(Pauses(), 0);
 }
 
 }  // namespace

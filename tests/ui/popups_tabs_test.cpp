@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
 #include "game/ui/TabControl.h"
 #include "platform/error.h"
 #include "platform/log.h"
@@ -96,6 +97,27 @@ TEST_F(Tabs, MarkersSaveInInsertionOrderAndLoadBack) {
   tc->Load(saved);
   EXPECT_EQ(tc->Save(), saved);
   EXPECT_EQ(tc->tabs_icons[3]->sprite, tc->tab_sprites[3 + 6]);
+}
+
+// The game panel's toggle shows a notice while any tab carries a marker:
+// the plain highlight for plain markers, the green one for green markers.
+TEST_F(Tabs, TheToggleKeepsItsNoticeWhileOtherTabsCarryMarkers) {
+  TabControl* tc = nav->tab_control.get();
+  GameManager* gm = h.manager<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->arrow_highlights[0] && gm->arrow_highlights[1]);
+  tc->AddMarker(1, false);
+  tc->AddMarker(2, true);
+  tc->AddMarker(3, false);
+  const struct {
+    int removed;
+    bool plain, green;
+  } steps[] = {{1, true, true}, {2, true, false}, {2, true, false}, {3, false, false}};
+  for (const auto& step : steps) {
+    tc->RemoveMarker(step.removed);
+    EXPECT_EQ(gm->arrow_highlights[0]->active_self(), step.plain) << step.removed;
+    EXPECT_EQ(gm->arrow_highlights[1]->active_self(), step.green) << step.removed;
+  }
 }
 
 TEST_F(Tabs, BadMarkersAreSectionErrors) {

@@ -2,6 +2,7 @@
 
 #include "engine/screen.h"
 #include "game/character/SignSwitcher.h"
+#include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "tests/support/input_helpers.h"
@@ -75,6 +76,24 @@ TEST_F(Switcher, MarginsAndCoveredScreensAreIgnored) {
   Settle();
   Swipe(w * 0.2f, w * 0.8f, hgt * 0.5f);
   EXPECT_EQ(sw->curent_value, 0);
+}
+
+TEST_F(Switcher, AWindowOrTheLockOverTheGameScreenTakesTheSwipe) {
+  GameFlowManager::Instance()->state = 10;
+  popups->OpenWindow("GetWisps");
+  Swipe(w * 0.2f, w * 0.8f, hgt * 0.5f);
+  EXPECT_EQ(sw->curent_value, 0);
+  popups->CloseWindow();
+  GameBlocker* lock = GameManager::Instance()->m_GameBlocker.get();
+  ASSERT_NE(lock, nullptr);
+  lock->BlockGame();
+  Swipe(w * 0.2f, w * 0.8f, hgt * 0.5f);
+  EXPECT_EQ(sw->curent_value, 0);
+  lock->RemoveBlockNow();
+  h.run_for(1.5);
+  ASSERT_FALSE(lock->Shown());
+  Swipe(w * 0.2f, w * 0.8f, hgt * 0.5f);
+  EXPECT_EQ(sw->curent_value, 2);
 }
 
 TEST_F(Switcher, ATouchInsideTheAreaResetsTheIdleCounter) {
