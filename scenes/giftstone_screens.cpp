@@ -410,7 +410,7 @@ void build_giftstone_details(engine::Object* content, GiftstoneUiParts& parts) {
                 a.caption);
       Picture(bo, "icon", L::kPriceIconPos, L::kPriceIconSize, a.icon, {1, 1, 1, twin ? 0.5f : 1.0f});
       Label(bo, std::string(a.cost) + (twin ? "_d" : ""), L::kPriceCostPos, L::kPriceCostSize, pal::kBody,
-            TextAnchor::middle_right, twin ? pal::kHp : pal::kShock, parts);
+            TextAnchor::middle_right, twin ? pal::kHp : pal::kText, parts);
       if (twin) bo->set_active(false);
       put(6 + 2 * k + static_cast<size_t>(twin), bo);
     }

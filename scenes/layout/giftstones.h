@@ -21,7 +21,7 @@ constexpr engine::Vec2 kSocketStoneSize{48.0f, 48.0f};
 // (the list area's top is 563 below the panel's top then, else 200).
 constexpr engine::Vec2 kSetViewPos{0.0f, 286.0f}, kSetViewSize{680.0f, 343.0f};
 constexpr engine::Vec2 kSetCardSize{660.0f, 330.0f};
-constexpr engine::Vec2 kSetCaptionPos{0.0f, 150.0f}, kSetCaptionSize{600.0f, 30.0f};
+constexpr engine::Vec2 kSetCaptionPos{0.0f, 146.0f}, kSetCaptionSize{600.0f, 30.0f};
 constexpr engine::Vec2 kSetImgPos{-240.0f, 20.0f}, kSetImgSize{150.0f, 150.0f};
 constexpr engine::Vec2 kSetLvlPos{-240.0f, -75.0f};
 constexpr engine::Vec2 kSetTitlePos{70.0f, 110.0f};
@@ -53,7 +53,7 @@ constexpr engine::Vec2 kSignPos{-180.0f, 405.0f}, kSignSize{200.0f, 200.0f};
 constexpr engine::Vec2 kStonePos{170.0f, 405.0f}, kStoneSize{210.0f, 210.0f};
 constexpr engine::Vec2 kDetTitlePos{0.0f, 262.0f}, kDetTitleSize{680.0f, 46.0f};
 constexpr engine::Vec2 kDetRarityPos{0.0f, 222.0f}, kDetLineSize{680.0f, 34.0f};
-constexpr engine::Vec2 kDetStrengthPos{-170.0f, 180.0f}, kDetLevelPos{170.0f, 180.0f}, kDetPairSize{320.0f, 34.0f};
+constexpr engine::Vec2 kDetStrengthPos{-170.0f, 180.0f}, kDetLevelPos{170.0f, 180.0f}, kDetPairSize{290.0f, 34.0f};
 constexpr engine::Vec2 kDetExpPos{0.0f, 136.0f}, kDetExpSize{600.0f, 30.0f};
 constexpr engine::Vec2 kDetParamsPos{0.0f, 52.0f}, kDetParamsSize{600.0f, 100.0f};
 constexpr engine::Vec2 kDetDustPos{-170.0f, -40.0f}, kDetEssencePos{170.0f, -40.0f}, kDetPurseSize{320.0f, 34.0f};

@@ -27,16 +27,18 @@ struct Kind {
   const char* mark;  // a path drawn on the stone's table, centred at (0, 0)
 };
 
-// gift_01 … gift_08: ember, frost, venom, ice, storm, stone, moon, star.
+// gift_01 … gift_08, named after what their slot rows give: stone (health,
+// armour), ember (fire), fang (damage), frost (ice), venom (poison), storm
+// (shock), star (precision), moon (wisps and life steal).
 const Kind kKinds[8] = {
+    {"#8D6E63", "#D7CCC8", "#4E342E", "M0 -11 L9 -7 L8 3 L0 11 L-8 3 L-9 -7 Z"},
     {"#E64A19", "#FFAB91", "#7F2A0E", "M0 -11 C6 -4 8 2 5 7 C3 11 -3 11 -5 7 C-7 3 -4 -1 -2 -3 C-2 1 -1 3 1 3 C2 0 1 -6 0 -11 Z"},
+    {"#C62828", "#FFCDD2", "#5D1010", "M-8 -10 C-2 -6 4 0 6 11 C1 5 -5 -1 -8 -10 Z M8 -10 C5 -4 3 0 2 4"},
     {"#90CAF9", "#E3F2FD", "#3F6FA0", "M0 -11 V11 M-9.5 -5.5 L9.5 5.5 M-9.5 5.5 L9.5 -5.5"},
     {"#7CB342", "#DCEDC8", "#33691E", "M0 -11 C6 -3 8 1 8 4 C8 9 4 11 0 11 C-4 11 -8 9 -8 4 C-8 1 -6 -3 0 -11 Z"},
-    {"#26C6DA", "#E0F7FA", "#00727F", "M0 -11 L6 0 L0 11 L-6 0 Z M-11 0 H11"},
     {"#FBC02D", "#FFF59D", "#8D6E00", "M3 -11 L-6 1 L0 1 L-3 11 L7 -2 L1 -2 Z"},
-    {"#8D6E63", "#D7CCC8", "#4E342E", "M-8 4 L-3 -7 L5 -8 L9 1 L3 9 Z"},
-    {"#9575CD", "#EDE7F6", "#4527A0", "M4 -10 C-4 -9 -9 -3 -9 2 C-9 8 -3 11 3 10 C-2 8 -4 4 -4 0 C-4 -5 0 -9 4 -10 Z"},
     {"#FFB300", "#FFECB3", "#8D5A00", "M0 -11 L3 -3 L11 -3 L5 2 L7 10 L0 5 L-7 10 L-5 2 L-11 -3 L-3 -3 Z"},
+    {"#9575CD", "#EDE7F6", "#4527A0", "M4 -10 C-4 -9 -9 -3 -9 2 C-9 8 -3 11 3 10 C-2 8 -4 4 -4 0 C-4 -5 0 -9 4 -10 Z"},
 };
 
 // The file suffix and the setting's colour of each rarity (the interface's
