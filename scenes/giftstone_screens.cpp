@@ -270,7 +270,9 @@ void build_sign_sockets(const std::array<engine::Object*, 3>& sign_views) {
     const float a = GUITalentDetailScreen::MarkerOf(s).rotation * std::numbers::pi_v<float> / 180.0f;
     const Vec2 at{-L::kSocketRadius * std::sin(a), L::kSocketRadius * std::cos(a)};
     engine::Button* socket = Btn(view, "sign_slot_" + std::to_string(s), at, L::kSocketSize, "gift_socket",
-                                 [s] { Nav()->OpenTalentList(s); });
+                                 [s] {
+                                   if (NavigationManager* nav = Nav()) nav->OpenTalentList(s);
+                                 });
     engine::Image* stone = Picture(&socket->object(), "stone", {0, 0}, L::kSocketStoneSize, "");
     stone->object().set_active(false);
     talents->slots_images[static_cast<size_t>(s)] = stone;

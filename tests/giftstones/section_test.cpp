@@ -9,6 +9,7 @@
 #include "game/core/SaveLoadSystem.h"
 #include "game/giftstones/TalentsSystem.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -167,6 +168,19 @@ TEST_F(TalentsSection, TheResetEmptiesTheInventoryTheSlotsTheSelectionAndThePict
   EXPECT_EQ(talents->curent_slot, 0);
   EXPECT_EQ(talents->curent_gift, 0);
   EXPECT_FALSE(img->object().active_self());
+}
+
+// The fuzzer's seed is a played section: it reads and writes back as it is.
+TEST_F(TalentsSection, TheFuzzSeedReadsBackWhole) {
+  // This folder has no data folder of its own: the seeds are beside it.
+  std::string tests = SPIRITWALK_TEST_DATA_DIR;
+  tests = tests.substr(0, tests.rfind("/giftstones/"));
+  const auto seed = platform::read_binary_file(tests + "/fuzz/seeds/talentssystem/played_section.txt");
+  ASSERT_TRUE(seed);
+  Owner().load(*seed);
+  EXPECT_EQ(talents->inventory.size(), 3u);
+  EXPECT_EQ(talents->StoneInSlot(8), 2);
+  EXPECT_EQ(Flat(Owner().save()), *seed);
 }
 
 TEST_F(TalentsSection, TheContainerWritesTheSectionNinth) {
