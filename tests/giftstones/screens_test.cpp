@@ -392,6 +392,21 @@ TEST(GiftstoneScreens, Screenshots) {
   ASSERT_TRUE(h.touch(In(h, "TalentSetStone", "more")));
   Settle(h, 1.5);
   Shot(h, dir, "details_slot8");
+
+  // Every kind, each in another rarity, whole and broken, scrolled through.
+  ASSERT_TRUE(h.touch(In(h, "TalentDetailsPanel", "back")));
+  Settle(h, 1.5);
+  for (int k = 0; k < 8; ++k) {
+    t->AddTalent(k, k % 6, true, 1);
+    if (k % 2) t->inventory.back().Repair2();
+  }
+  list.GenerateItems();
+  h.step(2);
+  for (int page = 0; page < 3; ++page) {
+    Shot(h, dir, ("list_kinds_" + std::to_string(page)).c_str());
+    ASSERT_TRUE(h.drag_on("TalentListArea", {0.0f, 700.0f}, 10));
+    Settle(h, 1.0);
+  }
 }
 
 }  // namespace

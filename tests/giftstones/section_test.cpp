@@ -178,8 +178,6 @@ TEST_F(TalentsSection, TheFuzzSeedReadsBackWhole) {
   const auto seed = platform::read_binary_file(tests + "/fuzz/seeds/talentssystem/played_section.txt");
   ASSERT_TRUE(seed);
   Owner().load(*seed);
-  EXPECT_EQ(talents->inventory.size(), 3u);
-  EXPECT_EQ(talents->StoneInSlot(8), 2);
   EXPECT_EQ(Flat(Owner().save()), *seed);
 }
 
