@@ -31,6 +31,7 @@
 #include "game/ui/SmallControls.h"
 #include "game/ui/TabControl.h"
 #include "game/ui/VFXManager.h"
+#include "scenes/giftstone_screens.h"
 #include "scenes/layout/game_panel.h"
 #include "scenes/layout/game_screen.h"
 #include "scenes/layout/overlays.h"
@@ -428,6 +429,7 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
       case 2: {
         auto* cf = p->add_component<SignCoverFlow>();
         const char* kSigns[3] = {"sign_attack", "sign_defend", "sign_magic"};
+        std::array<Object*, 3> sign_views{};
         for (int i = 0; i < 3; ++i) {
           // Left, centre, right show the signs before, at and after sign 0.
           const char* sign = kSigns[(i + 2) % 3];
@@ -437,7 +439,9 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
           view->rect = &engine::rect_of(*v);
           view->alpha_control = b.Group(v, i == 1 ? 1.0f : 0.0f, i == 1);
           cf->slots[static_cast<size_t>(i)] = view;
+          sign_views[static_cast<size_t>((i + 2) % 3)] = v;
         }
+        build_sign_sockets(sign_views);
         b.Label(p, "L_signname", L::kSignNamePos, L::kSignNameSize, pal::kTitle);
         b.Btn(p, "prev", L::kCarouselPrevPos, L::kCarouselButtonSize, "button", "<", [cf = engine::Ref<SignCoverFlow>(cf)] {
           if (cf) cf->Preview();
@@ -445,9 +449,6 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
         b.Btn(p, "next", L::kCarouselNextPos, L::kCarouselButtonSize, "button", ">", [cf = engine::Ref<SignCoverFlow>(cf)] {
           if (cf) cf->Next();
         });
-        b.Translate(b.Caption(b.Btn(p, "slots", L::kSlotButtonPos, L::kSlotButtonSize, "button_accent", " ",
-                                    [] { Nav()->OpenTalentList(7); })),
-                    "btn_giftstones");
         Object* params = b.Ui(p, "params", L::kParamsPos, L::kParamsSize);
         cf->params_conteiner = &engine::rect_of(*params);
         cf->param_row_prefab = SignParamRowTemplate;
@@ -592,17 +593,6 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
         b.Label(content, "L_support_descr", {0.0f, 0.0f}, {600.0f, 140.0f}, pal::kBody, TextAnchor::upper_left);
         break;
       }
-      case 3: {
-        const char* kIds[] = {"L_tl_det_talent_name", "L_tal_det_rarity", "L_tal_det_strength", "L_tal_det_level",
-                              "L_tl_det_dust", "L_tl_det_essence", "L_gift_det_upgrade_cost", "L_gift_det_upgrade_cost_d",
-                              "L_gift_det_repair_cost", "L_gift_det_repair_cost_d", "L_gift_det_repair_cost2",
-                              "L_gift_det_repair_cost2_d"};
-        int row = 0;
-        for (const char* id : kIds)
-          b.Label(content, id, {0.0f, 420.0f - 44.0f * static_cast<float>(row++)}, {600.0f, 40.0f}, pal::kBody);
-        b.Bar(content, "PB_det_tal_exp", {0.0f, -150.0f}, O::kStatsBarSize, pal::kExp);
-        break;
-      }
       default: break;
     }
     content->set_active(false);
@@ -660,6 +650,10 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
       {"SuccessSendEmail", "email_ok"},     {"FailureSendEmail", "email_fail"}};
   for (const auto& [name, title] : kPlain) {
     Object* w = window(name, title);
+    if (std::string_view(name) == "ExtractGiftstonePrompt") {
+      build_extract_prompt(w);
+      continue;
+    }
     b.Translate(b.Caption(b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
                                 [] { Popups()->CloseWindow(); })),
                 "btn_ok");
@@ -752,11 +746,15 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   const GameScreenParts screen = BuildGameScreen(b, root);
   const PanelParts panel = BuildGamePanel(b, menus, nav);
   BuildSidePanels(b, menus, nav);
+  GiftstoneUiParts gifts;
+  build_giftstone_list(nav->side_panels[2]->content.get(), gifts);
+  build_giftstone_details(nav->side_panels[3]->content.get(), gifts);
   BuildWindows(b, menus, popups);
   BuildEffects(b, root, menus, vfx, screen);
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;
+  hand_giftstone_parts(gifts, *tuner);
   auto* binder = managers->add_component<GameUIBinder>();
   binder->sign_switcher = screen.switcher;
   binder->sign_coverflow = panel.coverflow;

@@ -1,11 +1,15 @@
 // The slot tables' reader: "gameinfo/slots/slot", each with its talent and
-// rarity mask rows, into TalentsSystem.
+// rarity mask rows, into TalentsSystem. The rows are used by position (kind
+// k is the k-th talent, rarity r the r-th rare), so a slot short of rows is
+// refused, and so is a database short of slot types when the game starts.
 #include "game/giftstones/GiftstonesDatabase.h"
 
 #include <array>
+#include <string>
 
 #include "game/core/DatabaseRecord.h"
 #include "game/giftstones/TalentsSystem.h"
+#include "platform/error.h"
 
 namespace {
 
@@ -86,7 +90,20 @@ void ReadSlots(const pugi::xml_document& doc) {
     s.id = r.Id();
     s.giftstones = LoadRPGCharacterMask(platform::select_nodes(r.node(), "talents/talent"), r.label() + " talents/talent");
     s.rares = LoadRPGCharacterMask(platform::select_nodes(r.node(), "rares/rare"), r.label() + " rares/rare");
+    // The rows are used by gift kind and by rarity: every one must be there.
+    if (s.giftstones.size() < static_cast<size_t>(kGiftKinds))
+      r.Fail("has " + std::to_string(s.giftstones.size()) + " <talent> rows, at least " + std::to_string(kGiftKinds) +
+             " are needed");
+    if (s.rares.size() < static_cast<size_t>(kRarities))
+      r.Fail("has " + std::to_string(s.rares.size()) + " <rare> rows, at least " + std::to_string(kRarities) +
+             " are needed");
     slots.push_back(std::move(s));
   });
   db::OwnerOf<TalentsSystem>("slot tables").LoadSlots(slots);
+}
+
+void CheckSlotTables(const std::vector<SlotInfo>& _slots_list) {
+  if (_slots_list.size() < static_cast<size_t>(kSlotTypes))
+    throw platform::Error("game database: gameinfo/slots/slot has " + std::to_string(_slots_list.size()) +
+                          " slot types, at least " + std::to_string(kSlotTypes) + " are needed");
 }

@@ -2,5 +2,9 @@
 
 #include "game/core/GameRegistry.h"
 #include "game/giftstones/GiftstonesDatabase.h"
+#include "game/giftstones/TalentsSystem.h"
 
-void PlugGiftstones(GameRegistry& registry) { registry.AddDatabaseReader(30, ReadSlots); }
+void PlugGiftstones(GameRegistry& registry) {
+  registry.AddSection("TalentsSystem", ManagerSection<TalentsSystem>("giftstone system"));
+  registry.AddDatabaseReader(30, ReadSlots);
+}

@@ -2,5 +2,5 @@
 
 class GameRegistry;
 
-// The giftstones' slot tables.
+// The giftstones' save section "TalentsSystem" and their slot tables.
 void PlugGiftstones(GameRegistry& registry);

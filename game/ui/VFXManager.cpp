@@ -9,6 +9,7 @@
 #include "game/combat/GameManager.h"
 #include "game/core/CoroutineUtil.h"
 #include "game/core/Managers.h"
+#include "game/giftstones/GiftstoneTitle.h"
 #include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/tutorial/TutorialManager.h"
@@ -43,6 +44,18 @@ void VFXManager::TakePause() {
   }
 }
 
+void VFXManager::SetTitle(const std::string& text, const Rgba8* color) {
+  engine::Text* t = effect_title.get();
+  if (!t) return;
+  // A stone's title takes its rarity's colour; every other title the scene's.
+  if (!title_color_kept_) {
+    title_color_ = t->color;
+    title_color_kept_ = true;
+  }
+  t->set_text(text);
+  t->set_color(color ? color->color() : title_color_);
+}
+
 void VFXManager::SetIconSprite(const engine::SpritePtr& sprite, bool native) {
   engine::Image* icon = item_icon.get();
   if (!icon) return;
@@ -71,7 +84,7 @@ void VFXManager::Drop(DROPVFX _id, const std::string& _descr) {
   TakePause();
   auto item = [&](const char* title, int sprite, bool native, bool text) {
     start_routine("WaitSomeTimeForDrop", WaitSomeTimeForDrop());
-    SetText(effect_title.get(), L(title));
+    SetTitle(L(title));
     if (text) SetText(effect_text.get(), _descr);
     SetIcon(sprite, native);
     PlayFullScreenEffect(0, text);
@@ -97,20 +110,6 @@ void VFXManager::Drop(DROPVFX _id, const std::string& _descr) {
   }
 }
 
-std::string VFXManager::GiftstoneTitle(int rare, int id) {
-  static const char* kRarity[] = {"common", "uncommon", "rare", "mystical", "legendary", "epic"};
-  std::string title;
-  if (rare >= 0 && rare <= 5) title += L(kRarity[rare]) + " ";
-  const bool russian = FrameServices::Current().CurLang() == 0;
-  if (russian) title += L("giftstone") + " ";
-  if (id >= 0 && id <= 7) title += L("gift_0" + std::to_string(id + 1));
-  if (!russian) {
-    title += ' ';
-    title += L("giftstone");
-  }
-  return title;
-}
-
 void VFXManager::DropGiftstone(int _id, int _rare, bool _broken, int _lvl) {
   // Called directly as well: the game pauses behind it just as for Drop.
   TakePause();
@@ -119,8 +118,13 @@ void VFXManager::DropGiftstone(int _id, int _rare, bool _broken, int _lvl) {
   if (!talents) return;
   talents->AddTalent(_id, _rare, _broken, _lvl);
   const int last = static_cast<int>(talents->inventory.size()) - 1;
-  const TalentInfo* info = talents->GetTalentDetailsByID(last);
-  SetText(effect_title.get(), info ? GiftstoneTitle(info->rare, info->id) : std::string());
+  const InvSlot* info = talents->GetTalentDetailsByID(last);
+  if (info) {
+    const GiftstoneTitleText title = GiftstoneTitle(info->rare, info->id);
+    SetTitle(title.text, &title.color);
+  } else {
+    SetTitle(std::string());
+  }
   SetIconSprite(talents->GetTalentSprite(last), false);
   PlayFullScreenEffect(0, false);
   Show(effect_death_title ? &effect_death_title->object() : nullptr, false);
@@ -147,9 +151,9 @@ void VFXManager::DropDimensionKey() {
     const Key& k = kKeys[drop - 4];
     SetIcon(k.sprite, true);
     if (AdventureSystem* adv = Find<AdventureSystem>()) adv->AddCount(k.adventure, 1);
-    SetText(effect_title.get(), L(k.title));
+    SetTitle(L(k.title));
   } else {
-    SetText(effect_title.get(), std::string());
+    SetTitle(std::string());
     SetIconSprite(nullptr, true);
   }
   PlayFullScreenEffect(0, false);
@@ -157,7 +161,8 @@ void VFXManager::DropDimensionKey() {
 }
 
 void VFXManager::ChangeIconHackForGifstoneTutorial() {
-  SetText(effect_title.get(), GiftstoneTitle(0, 3));
+  const GiftstoneTitleText title = GiftstoneTitle(0, 3);
+  SetTitle(title.text, &title.color);
   if (TalentsSystem* talents = TalentsSystem::Instance())
     SetIconSprite(talents->GetTalentSprite(static_cast<int>(talents->inventory.size()) - 1), false);
   Show(effect_death_title ? &effect_death_title->object() : nullptr, false);

@@ -20,6 +20,7 @@
 #include "engine/text.h"
 #include "game/core/SingletonCrossScene.h"
 
+struct Rgba8;
 class UICardView;
 class BoosterEffect;
 class ClawsEffect;
@@ -90,16 +91,17 @@ class VFXManager : public SingletonCrossScene<VFXManager> {
   engine::Routine ScreenFrost(bool _reverse);
   engine::Routine WaitSomeTimeForDrop();
 
-  // The giftstone title: rarity, name and "giftstone" in the language's order.
-  static std::string GiftstoneTitle(int rare, int id);
-
  private:
   // Takes the presentation's pause when the game runs.
   void TakePause();
   void StartFade(bool reverse);
   void SetIcon(int sprite, bool native);
   void SetIconSprite(const engine::SpritePtr& sprite, bool native);
+  // The title's text, in `color` or the title's colour from the scene.
+  void SetTitle(const std::string& text, const Rgba8* color = nullptr);
   void Show(engine::Object* o, bool show);
   void FlyIn(engine::Object& o, float duration, bool show_text, bool death_title);
   int drop_waits_ = 0;
+  engine::Color title_color_{};
+  bool title_color_kept_ = false;
 };

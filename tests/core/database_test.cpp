@@ -211,16 +211,23 @@ TEST_F(Database, RecordsAreReadByElementNameInAnyOrder) {
 }
 
 TEST_F(Database, MaskRowsFillTheirFields) {
+  // Every slot holds a row per gift kind (8) and per rarity (6).
+  auto zeros = [](const char* kind, int from, int to) {
+    std::string out;
+    for (int i = from; i < to; ++i) out += Row(kind, i, {});
+    return out;
+  };
   const std::string slots =
       "<slots><slot id=\"4\"><talents>" +
       Row("talent", 3, {{"hp_regen", "0.5"}, {"stamina_regen", "0.125"}, {"accuracy", "0.25"}, {"precision", "0.75"},
                         {"resist_phys", "2"}, {"drop_wisp_r", "3"}, {"vampiric", "4"}}) +
-      "</talents><rares>" + Row("rare", 0, {{"hp", "1.5"}}) + Row("rare", 1, {{"hp", "2.5"}}) +
-      "</rares></slot><slot id=\"5\"/></slots>";
+      zeros("talent", 1, 8) + "</talents><rares>" + Row("rare", 0, {{"hp", "1.5"}}) + Row("rare", 1, {{"hp", "2.5"}}) +
+      zeros("rare", 2, 6) + "</rares></slot><slot id=\"5\"><talents>" + zeros("talent", 0, 8) + "</talents><rares>" +
+      zeros("rare", 0, 6) + "</rares></slot></slots>";
   sls->LoadDBText(Replace(ValidDb(), "<slots/>", slots));
   const auto& list = TalentsSystem::Instance()->slots_list;
   ASSERT_EQ(list.size(), 2u);
-  ASSERT_EQ(list[0].giftstones.size(), 1u);
+  ASSERT_EQ(list[0].giftstones.size(), 8u);
   const GiftstoneInfo& g = list[0].giftstones[0];
   EXPECT_EQ(list[0].id, 4);
   EXPECT_EQ(g.id, 3);
@@ -232,10 +239,9 @@ TEST_F(Database, MaskRowsFillTheirFields) {
   EXPECT_EQ(g.drop_wisp_r, 3.0f);
   EXPECT_EQ(g.vampiric, 4.0f);
   EXPECT_EQ(g.hp, 0.0f);
-  ASSERT_EQ(list[0].rares.size(), 2u);
+  ASSERT_EQ(list[0].rares.size(), 6u);
   EXPECT_EQ(list[0].rares[1].hp, 2.5f);
-  EXPECT_TRUE(list[1].giftstones.empty());  // a slot with no rows
-  EXPECT_TRUE(list[1].rares.empty());
+  EXPECT_EQ(list[1].id, 5);
 
   // A row without one of its 44 elements is named.
   std::string row = Row("talent", 0, {});
