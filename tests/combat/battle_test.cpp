@@ -117,6 +117,8 @@ TEST_F(BattleTest, StartUpBringsTheLevelAndTheStageIntoRange) {
     int expect_level, expect_stage;
     bool logged;
   } cases[] = {{0, 14, 1, 10, true}, {-3, -2, 1, 1, true}, {4, 0, 4, 1, true}, {6, 7, 6, 7, false}};
+  // The start-up needs the whole database (the giftstone slot types among it).
+  SaveLoadSystem::Instance()->LoadDB();
   for (const auto& c : cases) {
     GameManager* gm = GameManager::Instance();
     gm->user.cur_test_lvl = c.level;
