@@ -27,7 +27,9 @@ bool Shown(const engine::Ref<engine::Object>& o) {
 void LevelSelector::Next() {
   if (isAnimSwitch) return;
   GameManager* gm = GameManager::Instance();
-  if (Shown(btn_next)) {
+  // The mode is the battle manager's flag: a strip without its next button
+  // still leaves it, so a run always advances again.
+  if (Shown(btn_next) || (gm && gm->back_level)) {
     SetActive(label_cur_lvl, true);
     SetActive(btn_next, false);
     if (gm) {
@@ -35,6 +37,7 @@ void LevelSelector::Next() {
       gm->ChangeEaseMonsters();
     }
   }
+  unlock_after_move_ = false;
   isAnimSwitch = true;
   FrameServices::Current().RunSFX(0, -1.0f);
   const size_t n = labels.size();
@@ -72,12 +75,16 @@ void LevelSelector::Prev(bool changeMonster) {
     SetActive(btn_next, true);
   }
   isAnimSwitch = true;
+  // Only a move that replaces the enemy is followed by the replacement that
+  // unlocks the strip; the move back of a loaded save unlocks at its end.
+  unlock_after_move_ = !changeMonster;
   FrameServices::Current().RunSFX(0, -1.0f);
   const size_t n = labels.size();
   if (cur_pos.size() != n) cur_pos.assign(n, engine::Vec2{});
   if (next_pos.size() != n) next_pos.assign(n, engine::Vec2{});
   if (n == 0) {
     --cur_lvl;
+    if (unlock_after_move_) isAnimSwitch = false;
     return;
   }
   const float y0 = cur_pos[0].y;
@@ -107,6 +114,10 @@ engine::Routine LevelSelector::AnimSwitch(bool next) {
   }
   cur_pos = next_pos;
   cur_lvl += next ? 1 : -1;
+  if (unlock_after_move_) {
+    unlock_after_move_ = false;
+    isAnimSwitch = false;
+  }
 }
 
 std::string LevelSelector::SaveOf(bool _back_level, int _old_cur_enemy_id) {
