@@ -39,6 +39,7 @@
 #include "game/ui/ProgressBarControl.h"
 #include "game/ui/SmallControls.h"
 #include "game/ui/TabControl.h"
+#include "game/ui/UISwitchControl.h"
 #include "game/ui/VFXManager.h"
 #include "platform/preferences.h"
 #include "scenes/language_buttons.h"
@@ -754,6 +755,10 @@ void BuildSettings(Builder& b, Object* content, Object* fps) {
               "set_language");
   Object* langs = build_language_buttons(b.engine(), content);
   engine::rect_of(*langs).set_anchored_position({0.0f, O::kSettingsLanguagesY});
+  // The language manager's row: its start-up marks the language in use (the
+  // row itself wakes only when the panel first opens).
+  if (LanguageSystem* ls = Find<LanguageSystem>())
+    if (!ls->ui_control) ls->ui_control = langs->get_component<UISwitchControl>();
 }
 
 void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* fps) {
@@ -896,9 +901,10 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
   const char* kShardRows[2][2] = {{"shards_for_level", "L_count_shards_01"}, {"shards_for_characteristics", "L_count_shards_02"}};
   for (int i = 0; i < 2; ++i) {
     const float y = O::kEndRowY[i];
-    b.Translate(b.Label(end, std::string("name_") + kShardRows[i][1], {O::kEndRowNameX, y}, O::kEndRowNameSize, pal::kBody,
-                        TextAnchor::middle_left, pal::kTextSecondary),
-                kShardRows[i][0]);
+    engine::Text* name = b.Label(end, std::string("name_") + kShardRows[i][1], {O::kEndRowNameX, y}, O::kEndRowNameSize, pal::kSmall,
+                                 TextAnchor::middle_left, pal::kTextSecondary);
+    name->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    b.Translate(name, kShardRows[i][0]);
     b.Picture(end, "shard", {O::kEndRowIconX, y}, O::kEndRowIconSize, "icon_shards");
     b.Label(end, kShardRows[i][1], {O::kEndRowValueX, y}, O::kEndRowValueSize, pal::kTitle, TextAnchor::middle_left, pal::kText, "0");
   }
@@ -1097,7 +1103,7 @@ EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vf
   vfx->effect_title = b.Label(layer, "effect_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kShock);
   vfx->effect_text = b.Label(layer, "effect_text", O::kAmountPos, O::kAmountSize, 50);
   vfx->effect_death_title =
-      b.Label(layer, "effect_death_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp);
+      b.Label(layer, "effect_death_title", O::kDeathTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp);
   b.Translate(vfx->effect_death_title.get(), "death_mark_title");
   vfx->effect_death_title->object().set_active(false);
   // The card of a new death mark: its picture, what it does and the count.

@@ -45,6 +45,4 @@ class LevelSelector : public engine::Behaviour {
  private:
   // Label j at (78 × j + x0, 0) showing first + j.
   void Layout(float x0, int first);
-  // The running move unlocks the strip at its end (no enemy replacement follows it).
-  bool unlock_after_move_ = false;
 };

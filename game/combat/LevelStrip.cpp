@@ -37,7 +37,6 @@ void LevelSelector::Next() {
       gm->ChangeEaseMonsters();
     }
   }
-  unlock_after_move_ = false;
   isAnimSwitch = true;
   FrameServices::Current().RunSFX(0, -1.0f);
   const size_t n = labels.size();
@@ -75,16 +74,12 @@ void LevelSelector::Prev(bool changeMonster) {
     SetActive(btn_next, true);
   }
   isAnimSwitch = true;
-  // Only a move that replaces the enemy is followed by the replacement that
-  // unlocks the strip; the move back of a loaded save unlocks at its end.
-  unlock_after_move_ = !changeMonster;
   FrameServices::Current().RunSFX(0, -1.0f);
   const size_t n = labels.size();
   if (cur_pos.size() != n) cur_pos.assign(n, engine::Vec2{});
   if (next_pos.size() != n) next_pos.assign(n, engine::Vec2{});
   if (n == 0) {
     --cur_lvl;
-    if (unlock_after_move_) isAnimSwitch = false;
     return;
   }
   const float y0 = cur_pos[0].y;
@@ -114,10 +109,6 @@ engine::Routine LevelSelector::AnimSwitch(bool next) {
   }
   cur_pos = next_pos;
   cur_lvl += next ? 1 : -1;
-  if (unlock_after_move_) {
-    unlock_after_move_ = false;
-    isAnimSwitch = false;
-  }
 }
 
 std::string LevelSelector::SaveOf(bool _back_level, int _old_cur_enemy_id) {

@@ -38,8 +38,8 @@ constexpr float kWispsButtonY = -170.0f;
 constexpr engine::Vec2 kEndWindowSize{640.0f, 620.0f};
 constexpr engine::Vec2 kEndTextPos{0.0f, 160.0f}, kEndTextSize{580.0f, 120.0f};
 constexpr float kEndRowY[2] = {40.0f, -40.0f};
-constexpr float kEndRowNameX = -120.0f, kEndRowIconX = 130.0f, kEndRowValueX = 215.0f;
-constexpr engine::Vec2 kEndRowNameSize{340.0f, 44.0f}, kEndRowIconSize{44.0f, 44.0f}, kEndRowValueSize{110.0f, 50.0f};
+constexpr float kEndRowNameX = -70.0f, kEndRowIconX = 200.0f, kEndRowValueX = 270.0f;
+constexpr engine::Vec2 kEndRowNameSize{440.0f, 60.0f}, kEndRowIconSize{44.0f, 44.0f}, kEndRowValueSize{80.0f, 50.0f};
 constexpr float kEndButtonY = -200.0f;
 // The soul upgrades and the new run.
 constexpr engine::Vec2 kRebirthWindowSize{680.0f, 760.0f};
@@ -59,6 +59,7 @@ constexpr engine::Vec2 kTitlePos{0.0f, 300.0f}, kTitleSize{680.0f, 60.0f};
 constexpr engine::Vec2 kAmountPos{0.0f, -220.0f}, kAmountSize{600.0f, 60.0f};
 constexpr engine::Vec2 kDropClosePos{0.0f, -420.0f}, kDropCloseSize{260.0f, 80.0f};
 constexpr engine::Vec2 kDeathCardSize{360.0f, 500.0f};
+constexpr engine::Vec2 kDeathTitlePos{0.0f, 335.0f};  // above the card
 // On the death-mark card: the mark's picture above the card's rule (y −50),
 // what it does below it, and the count in the lower right corner.
 constexpr engine::Vec2 kDeathPicturePos{0.0f, 95.0f}, kDeathPictureSize{240.0f, 218.0f};
