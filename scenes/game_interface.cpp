@@ -415,7 +415,9 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   }
   b.Bar(screen, "PB_stamina", L::kStaminaPos, L::kVitalBarSize, pal::kStamina);
   b.Bar(screen, "PB_exp", L::kExpPos, L::kExpSize, pal::kExp, false);
-  b.Bar(screen, "PB_death_marks", L::kDeathMarksPos, L::kDeathMarksSize, pal::kTextSecondary);
+  b.Bar(screen, "PB_death_marks", L::kDeathMarksPos, L::kDeathMarksSize, pal::kDeathMarks);
+  b.Picture(screen, "death_marks_icon", {L::kDeathMarksPos.x - L::kDeathMarksSize.x / 2.0f - 28.0f, L::kDeathMarksPos.y},
+            L::kDeathMarksIconSize, "dead_mark_enemy");
 
   // The sign switcher: current sign, miniatures and the fading panel.
   Object* signs = b.Full(screen, "SignSwitcher");
@@ -846,8 +848,8 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
   Object* layer = b.Full(root, "Popups");
   popups->conteiner = b.Group(layer, 0.0f, false);
   b.Img(layer, "white", pal::kDim)->raycast_target = true;
-  // The urn window's decoration, behind the windows.
-  Object* effect = b.Ui(layer, "urn_effect", {0.0f, 0.0f}, O::kGlowSize);
+  // The urn window's decoration, behind the windows, risen above its top.
+  Object* effect = b.Ui(layer, "urn_effect", O::kUrnGlowPos, O::kUrnGlowSize);
   b.Img(effect, "glow")->raycast_target = false;
   effect->add_component<UIRotate>();
   popups->effect = effect;

@@ -47,7 +47,8 @@ constexpr engine::Vec2 kArmorPos{0.0f, -195.0f}, kArmorSize{500.0f, 12.0f};
 constexpr engine::Vec2 kHpPos{0.0f, -240.0f}, kVitalBarSize{600.0f, 34.0f};
 constexpr engine::Vec2 kStaminaPos{0.0f, -290.0f};
 constexpr engine::Vec2 kExpPos{0.0f, -330.0f}, kExpSize{600.0f, 14.0f};
-constexpr engine::Vec2 kDeathMarksPos{0.0f, -360.0f}, kDeathMarksSize{300.0f, 16.0f};
+constexpr engine::Vec2 kDeathMarksPos{0.0f, -362.0f}, kDeathMarksSize{300.0f, 26.0f};
+constexpr engine::Vec2 kDeathMarksIconSize{40.0f, 36.0f};
 // The part of the hit-point bar that the death marks take: the divider's x
 // runs from 0 (the bar's left end) to kHpCapSpan (its right end).
 constexpr float kHpCapSpan = 340.0f;

@@ -27,6 +27,7 @@ constexpr engine::Vec2 kWindowSize{600.0f, 420.0f};
 constexpr engine::Vec2 kWindowTitlePos{0.0f, 150.0f}, kWindowTitleSize{520.0f, 50.0f};
 constexpr engine::Vec2 kWindowTextPos{0.0f, 30.0f}, kWindowTextSize{520.0f, 160.0f};
 constexpr engine::Vec2 kWindowButtonPos{0.0f, -150.0f}, kWindowButtonSize{240.0f, 70.0f};
+constexpr engine::Vec2 kUrnGlowPos{0.0f, 235.0f}, kUrnGlowSize{340.0f, 340.0f};
 constexpr float kWindowButtonsX[2] = {-140.0f, 140.0f};  // two buttons side by side
 constexpr engine::Vec2 kWideButtonSize{360.0f, 80.0f};
 // The income earned away.

@@ -12,6 +12,7 @@
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "game/combat/DeadController.h"
+#include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/LevelSelector.h"
 #include "game/combat/GameManager.h"
@@ -19,6 +20,7 @@
 #include "game/ui/NavigationManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/TabControl.h"
+#include "game/ui/VFXManager.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -123,5 +125,12 @@ int main(int argc, char** argv) {
   dead->AddDeathMark();
   step(40);
   shot("death_mark_card");
+  // The lock after a death, over the game screen.
+  step(30);  // the presentation refuses to close in its first 1.5 s
+  VFXManager::Instance()->StopFullScreenEffect();
+  step(20);
+  gm->m_GameBlocker->BlockGame();
+  step(40);
+  shot("lock_after_death");
   return 0;
 }
