@@ -1,14 +1,14 @@
 // The fight of the scene "Game": the night-forest backdrop with its two rows
 // of scenery for the walk in, the battle managers (battle manager, onboarding
-// state, death marks, balance values, the walk), the lock panel, and the
-// battle's buttons in the interface's windows and buy strip.
+// state, death marks, balance values, the walk) with the interface objects
+// they are handed, the lock panel, and the purchases on the buy strip.
 #include <array>
 #include <functional>
 #include <string>
 
+#include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
-#include "engine/audio.h"
 #include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/graphic.h"

@@ -6,6 +6,8 @@
 // Every label and bar carries its id as its object name and a UIRegistrator;
 // all of them are also listed in the UITuner, so those inside panels and
 // windows that start hidden are registered before they are first shown.
+// Buttons reach the managers when pressed; the purchases of the buy strip
+// are bound by the fight once the battle manager stands.
 #include <functional>
 #include <string>
 #include <vector>
@@ -321,16 +323,11 @@ struct GameScreenParts {
   engine::RectTransform* hp_splitter = nullptr;
 };
 
-GameScreenParts BuildGameScreen(Builder& b, Object* root) {
+// The level strip: four numbers 78 apart seen through a mask of three
+// places, the marker of the current level behind the middle one, and the way
+// out of the back-level mode beside it (shown only in that mode).
+void BuildLevelStrip(Builder& b, Object* screen, GameScreenParts& parts) {
   namespace L = layout::game_screen;
-  GameScreenParts parts;
-  Object* screen = b.Full(root, "GameScreen");
-
-  // Top bar.
-  b.Picture(screen, "TopBar", L::kTopBarPos, L::kTopBarSize, "panel", {1, 1, 1, 0.9f}, true);
-  // The level strip: four numbers 78 apart seen through a mask of three
-  // places, the marker of the current level behind the middle one, and the
-  // way out of the back-level mode beside it (shown only in that mode).
   Object* strip = b.Ui(screen, "LevelStrip", L::kLevelStripPos, L::kLevelMaskSize);
   strip->add_component<engine::RectMask>();
   auto* selector = strip->add_component<LevelSelector>();
@@ -348,6 +345,42 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   next->object().set_active(false);
   selector->btn_next = &next->object();
   parts.strip = selector;
+}
+
+// The part of the hit-point bar the death marks take: grey from the right
+// end, behind the label, and its divider on a span of kHpCapSpan units along
+// the bar.
+void BuildHpCap(Builder& b, Object* bar, GameScreenParts& parts) {
+  namespace L = layout::game_screen;
+  Object* grey = b.Full(bar, "hp_disable");
+  engine::Image* g = b.Img(grey, "bar_fill", pal::kHpDisabled);
+  g->type = engine::ImageType::filled;
+  g->fill_method = engine::FillMethod::horizontal;
+  g->fill_origin = 1;
+  g->set_fill_amount(0.0f);
+  g->raycast_target = false;
+  if (Object* label = bar->find("label")) grey->set_sibling_index(label->sibling_index());
+  Object* span = b.Ui(bar, "hp_cap", {0.0f, 0.0f}, {L::kHpCapSpan, L::kVitalBarSize.y});
+  engine::rect_of(*span).set_anchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  engine::rect_of(*span).set_pivot({0.0f, 0.5f});
+  span->transform().local_scale = {L::kVitalBarSize.x / L::kHpCapSpan, 1.0f, 1.0f};
+  engine::rect_of(*span).set_anchored_position({0.0f, 0.0f});
+  engine::Image* div = b.Picture(span, "hp_splitter", {0.0f, 0.0f}, L::kHpSplitterSize, "white", pal::kText);
+  engine::rect_of(div->object()).set_anchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  engine::rect_of(div->object()).set_anchored_position({L::kHpCapSpan, 0.0f});
+  div->object().set_active(false);
+  parts.hp_disable = g;
+  parts.hp_splitter = &div->rect_transform();
+}
+
+GameScreenParts BuildGameScreen(Builder& b, Object* root) {
+  namespace L = layout::game_screen;
+  GameScreenParts parts;
+  Object* screen = b.Full(root, "GameScreen");
+
+  // Top bar.
+  b.Picture(screen, "TopBar", L::kTopBarPos, L::kTopBarSize, "panel", {1, 1, 1, 0.9f}, true);
+  BuildLevelStrip(b, screen, parts);
   b.Label(screen, "L_stage", L::kStagePos, L::kStageSize, pal::kBody, TextAnchor::middle_center, pal::kTextSecondary, "1/10");
   b.Picture(screen, "icon_dust", L::kDustIconPos, {44.0f, 44.0f}, "icon_dust");
   b.Label(screen, "L_dust", L::kDustPos, L::kCounterSize, pal::kBody, TextAnchor::middle_left, pal::kText, "0");
@@ -389,30 +422,7 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   b.Bar(screen, "PB_concentration", L::kConcentrationPos, L::kConcentrationSize, pal::kIce, false);
   b.Bar(screen, "PB_armor", L::kArmorPos, L::kArmorSize, pal::kArmor, false);
   ProgressBarControl* hp = b.Bar(screen, "PB_hp", L::kHpPos, L::kVitalBarSize, pal::kHp);
-  {
-    // The part the death marks take: grey from the right end, behind the
-    // label, and its divider on a span of kHpCapSpan units along the bar.
-    Object* bar = &hp->object();
-    Object* grey = b.Full(bar, "hp_disable");
-    engine::Image* g = b.Img(grey, "bar_fill", pal::kHpDisabled);
-    g->type = engine::ImageType::filled;
-    g->fill_method = engine::FillMethod::horizontal;
-    g->fill_origin = 1;
-    g->set_fill_amount(0.0f);
-    g->raycast_target = false;
-    if (Object* label = bar->find("label")) grey->set_sibling_index(label->sibling_index());
-    Object* span = b.Ui(bar, "hp_cap", {0.0f, 0.0f}, {L::kHpCapSpan, L::kVitalBarSize.y});
-    engine::rect_of(*span).set_anchors({0.0f, 0.5f}, {0.0f, 0.5f});
-    engine::rect_of(*span).set_pivot({0.0f, 0.5f});
-    span->transform().local_scale = {L::kVitalBarSize.x / L::kHpCapSpan, 1.0f, 1.0f};
-    engine::rect_of(*span).set_anchored_position({0.0f, 0.0f});
-    engine::Image* div = b.Picture(span, "hp_splitter", {0.0f, 0.0f}, L::kHpSplitterSize, "white", pal::kText);
-    engine::rect_of(div->object()).set_anchors({0.0f, 0.5f}, {0.0f, 0.5f});
-    engine::rect_of(div->object()).set_anchored_position({L::kHpCapSpan, 0.0f});
-    div->object().set_active(false);
-    parts.hp_disable = g;
-    parts.hp_splitter = &div->rect_transform();
-  }
+  BuildHpCap(b, &hp->object(), parts);
   b.Bar(screen, "PB_stamina", L::kStaminaPos, L::kVitalBarSize, pal::kStamina);
   b.Bar(screen, "PB_exp", L::kExpPos, L::kExpSize, pal::kExp, false);
   b.Bar(screen, "PB_death_marks", L::kDeathMarksPos, L::kDeathMarksSize, pal::kDeathMarks);
@@ -843,6 +853,145 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* f
 
 // ----- windows -----
 
+// The windows' common parts: a window with its title, its text and its buttons.
+struct WindowKit {
+  Builder& b;
+  Object* layer;
+  PopupManager* popups;
+
+  // `closable` adds the corner's close button. The windows of the end of a
+  // run and of the income earned away have none: their own buttons are the
+  // only ways on.
+  Object* Window(const std::string& name, const std::string& title, Vec2 size, bool closable) {
+    namespace O = layout::overlays;
+    Object* w = b.Ui(layer, name, {0, 0}, size);
+    b.Img(w, "panel", {1, 1, 1, 1}, true);
+    b.Translate(b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle), "win_" + title);
+    if (closable) b.Btn(w, "close", {size.x / 2.0f - 45.0f, size.y / 2.0f - 45.0f}, {60.0f, 60.0f}, "close", "", Close);
+    popups->popups_obj.push_back(w);
+    return w;
+  }
+  engine::Text* Body(Object* w, const std::string& key, Vec2 pos = layout::overlays::kWindowTextPos,
+                     Vec2 size = layout::overlays::kWindowTextSize) {
+    engine::Text* t = b.Label(w, "descr", pos, size, pal::kBody, TextAnchor::middle_center, pal::kText);
+    t->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    return b.Translate(t, key);
+  }
+  engine::Button* Button(Object* w, const std::string& name, Vec2 pos, Vec2 size, const char* sprite, const std::string& key,
+                         std::function<void()> click) {
+    engine::Button* btn = b.Btn(w, name, pos, size, sprite, " ", std::move(click));
+    b.Translate(b.Caption(btn), key);
+    return btn;
+  }
+  static void Close() { Popups()->CloseWindow(); }
+};
+
+// The dust earned while away: taken as it is, or doubled for a video.
+void BuildIncomeWindow(WindowKit& k) {
+  namespace O = layout::overlays;
+  Builder& b = k.b;
+  Object* w = k.Window("GetWisps", "wisps", O::kWispsWindowSize, false);
+  b.Picture(w, "icon", O::kWispsIconPos, O::kWispsIconSize, "item_dust");
+  engine::Text* earned = b.Label(w, "L_passive_wisp_count", O::kWispsTextPos, O::kWindowTextSize, pal::kBody);
+  earned->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  k.Button(w, "take", {O::kWindowButtonsX[0], O::kWispsButtonY}, O::kWindowButtonSize, "button", "btn_take", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->GetPassiveWisps();
+  });
+  k.Button(w, "double", {O::kWindowButtonsX[1], O::kWispsButtonY}, O::kWindowButtonSize, "button_accent", "btn_double", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->DoublePassiveWisps();
+  });
+}
+
+// The end of a run: the shards it earned, and the choice that grants them
+// and opens the soul upgrades; then the upgrades and the new run itself.
+void BuildEndOfRunWindows(WindowKit& k) {
+  namespace O = layout::overlays;
+  Builder& b = k.b;
+  Object* end = k.Window("EndChoose", "end_choose", O::kEndWindowSize, false);
+  k.Body(end, "win_end_choose_descr", O::kEndTextPos, O::kEndTextSize);
+  const char* kShardRows[2][2] = {{"shards_for_level", "L_count_shards_01"}, {"shards_for_characteristics", "L_count_shards_02"}};
+  for (int i = 0; i < 2; ++i) {
+    const float y = O::kEndRowY[i];
+    engine::Text* name = b.Label(end, std::string("name_") + kShardRows[i][1], {O::kEndRowNameX, y}, O::kEndRowNameSize, pal::kSmall,
+                                 TextAnchor::middle_left, pal::kTextSecondary);
+    name->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    b.Translate(name, kShardRows[i][0]);
+    b.Picture(end, "shard", {O::kEndRowIconX, y}, O::kEndRowIconSize, "icon_shards");
+    b.Label(end, kShardRows[i][1], {O::kEndRowValueX, y}, O::kEndRowValueSize, pal::kTitle, TextAnchor::middle_left, pal::kText, "0");
+  }
+  k.Button(end, "choose", {0.0f, O::kEndButtonY}, O::kWideButtonSize, "button_accent", "btn_take_shards", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->PrepareToNewGame();
+  });
+
+  Object* shards = k.Window("Shards", "shards", O::kRebirthWindowSize, false);
+  k.Body(shards, "win_shards_descr", O::kRebirthTextPos, O::kRebirthTextSize);
+  auto* rebirth = shards->add_component<RebirthDialogView>();
+  for (int i = 0; i < 3; ++i) {
+    const float y = O::kRebirthRowY[i];
+    const size_t row = static_cast<size_t>(i);
+    const std::string key = RebirthDialogView::kRowKeys[row];
+    b.Translate(b.Label(shards, "name_" + key, {O::kRebirthNameX, y + O::kRebirthNameDY}, O::kRebirthNameSize, pal::kSmall,
+                        TextAnchor::middle_left, pal::kTextSecondary),
+                "soul_" + key);
+    rebirth->before_labels[row] = b.Label(shards, "before", {O::kRebirthBeforeX, y}, O::kRebirthValueSize, pal::kBody, TextAnchor::middle_left);
+    b.Label(shards, "arrow", {O::kRebirthArrowX, y}, {40.0f, 40.0f}, pal::kBody, TextAnchor::middle_center, pal::kTextSecondary, "→");
+    rebirth->after_labels[row] =
+        b.Label(shards, "after", {O::kRebirthAfterX, y}, O::kRebirthValueSize, pal::kBody, TextAnchor::middle_left, pal::kStamina);
+    engine::Button* buy = b.Btn(shards, "buy_" + key, {O::kRebirthBuyX, y}, O::kRebirthBuySize, "button", "",
+                                [r = engine::Ref<RebirthDialogView>(rebirth), key] {
+                                  if (r) r->AddCharacteristic(key);
+                                });
+    rebirth->btn_images[row] = buy->object().get_component<engine::Image>();
+    b.Picture(&buy->object(), "shard", {-40.0f, 0.0f}, {36.0f, 36.0f}, "icon_shards");
+    rebirth->cost_labels[row] = b.Label(&buy->object(), "cost", {30.0f, 0.0f}, {100.0f, 50.0f}, pal::kBody, TextAnchor::middle_center);
+  }
+  rebirth->all_shards_label = b.Label(shards, "all_shards", {0.0f, O::kRebirthLeftY}, {600.0f, 50.0f}, pal::kBody);
+  rebirth->btn_pictures = {b.Sprite("button"), b.Sprite("button_accent")};
+  k.Button(shards, "new_game", {0.0f, O::kRebirthButtonY}, O::kWideButtonSize, "button_accent", "btn_new_game", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->StartNewGame();
+  });
+}
+
+// The windows that tell one thing and close: the alert, the urn, the new
+// version (to the store or later), taking a giftstone out, the essence shop's
+// refusals and the support message's outcome.
+void BuildNoticeWindows(WindowKit& k, PopupManager* popups) {
+  namespace O = layout::overlays;
+  Builder& b = k.b;
+  Object* alert = k.Window("Alert", "alert", O::kWindowSize, true);
+  popups->alert_msg = b.Label(alert, "msg", O::kWindowTextPos, O::kWindowTextSize, pal::kBody);
+  popups->alert_msg->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  k.Button(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
+
+  // The urn slots are the rewards'; the window tells where the urn waits.
+  Object* urn = k.Window("DropUrnDialog", "urn", O::kWindowSize, true);
+  k.Body(urn, "win_urn_descr");
+  k.Button(urn, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
+
+  Object* upgrade = k.Window("NeedUpgrade", "need_upgrade", O::kWindowSize, true);
+  k.Body(upgrade, "win_need_upgrade_descr");
+  k.Button(upgrade, "update", {O::kWindowButtonsX[0], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button_accent", "btn_update", [] {
+    if (HardwareManager* hw = Find<HardwareManager>()) hw->OpenStore();
+  });
+  k.Button(upgrade, "later", {O::kWindowButtonsX[1], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button", "btn_later",
+           WindowKit::Close);
+
+  // The confirming button is the giftstone screens' (not in the game yet).
+  Object* extract = k.Window("ExtractGiftstonePrompt", "extract", O::kWindowSize, true);
+  k.Body(extract, "win_extract_descr");
+  k.Button(extract, "cancel", O::kWindowButtonPos, O::kWindowButtonSize, "button", "btn_cancel", WindowKit::Close);
+
+  const std::pair<const char*, const char*> kPlain[] = {{"NotEnoughEssence", "not_enough"},
+                                                        {"AncientFuryNowActive", "ancient_fury"},
+                                                        {"SuccessSendEmail", "email_ok"},
+                                                        {"FailureSendEmail", "email_fail"}};
+  for (const auto& [name, title] : kPlain) {
+    Object* w = k.Window(name, title, O::kWindowSize, true);
+    k.Body(w, std::string("win_") + title + "_descr");
+    k.Button(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
+  }
+}
+
 void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
   namespace O = layout::overlays;
   Object* layer = b.Full(root, "Popups");
@@ -854,123 +1003,10 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
   effect->add_component<UIRotate>();
   popups->effect = effect;
   effect->set_active(false);
-  // A window with its title; `closable` adds the corner's close button.
-  // The windows of the end of a run and of the income earned away have none:
-  // their own buttons are the only ways on.
-  auto window = [&](const std::string& name, const std::string& title, Vec2 size, bool closable) {
-    Object* w = b.Ui(layer, name, {0, 0}, size);
-    b.Img(w, "panel", {1, 1, 1, 1}, true);
-    b.Translate(b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle), std::string("win_") + title);
-    if (closable)
-      b.Btn(w, "close", {size.x / 2.0f - 45.0f, size.y / 2.0f - 45.0f}, {60.0f, 60.0f}, "close", "", [] { Popups()->CloseWindow(); });
-    popups->popups_obj.push_back(w);
-    return w;
-  };
-  auto body = [&](Object* w, const std::string& key, Vec2 pos = O::kWindowTextPos, Vec2 size = O::kWindowTextSize) {
-    engine::Text* t = b.Label(w, "descr", pos, size, pal::kBody, TextAnchor::middle_center, pal::kText);
-    t->horizontal_overflow = engine::HorizontalOverflow::wrap;
-    return b.Translate(t, key);
-  };
-  auto button = [&](Object* w, const std::string& name, Vec2 pos, Vec2 size, const char* sprite, const std::string& key,
-                    std::function<void()> click) {
-    engine::Button* btn = b.Btn(w, name, pos, size, sprite, " ", std::move(click));
-    b.Translate(b.Caption(btn), key);
-    return btn;
-  };
-  auto close = [] { Popups()->CloseWindow(); };
-
-  Object* alert = window("Alert", "alert", O::kWindowSize, true);
-  popups->alert_msg = b.Label(alert, "msg", O::kWindowTextPos, O::kWindowTextSize, pal::kBody);
-  popups->alert_msg->horizontal_overflow = engine::HorizontalOverflow::wrap;
-  button(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", close);
-
-  // The dust earned while away: taken as it is, or doubled for a video.
-  Object* wisps = window("GetWisps", "wisps", O::kWispsWindowSize, false);
-  b.Picture(wisps, "icon", O::kWispsIconPos, O::kWispsIconSize, "item_dust");
-  engine::Text* earned = b.Label(wisps, "L_passive_wisp_count", O::kWispsTextPos, O::kWindowTextSize, pal::kBody);
-  earned->horizontal_overflow = engine::HorizontalOverflow::wrap;
-  button(wisps, "take", {O::kWindowButtonsX[0], O::kWispsButtonY}, O::kWindowButtonSize, "button", "btn_take", [] {
-    if (GameManager* gm = Find<GameManager>()) gm->GetPassiveWisps();
-  });
-  button(wisps, "double", {O::kWindowButtonsX[1], O::kWispsButtonY}, O::kWindowButtonSize, "button_accent", "btn_double", [] {
-    if (GameManager* gm = Find<GameManager>()) gm->DoublePassiveWisps();
-  });
-
-  // The end of a run: the shards it earned, and the choice that grants them
-  // and opens the soul upgrades.
-  Object* end = window("EndChoose", "end_choose", O::kEndWindowSize, false);
-  body(end, "win_end_choose_descr", O::kEndTextPos, O::kEndTextSize);
-  const char* kShardRows[2][2] = {{"shards_for_level", "L_count_shards_01"}, {"shards_for_characteristics", "L_count_shards_02"}};
-  for (int i = 0; i < 2; ++i) {
-    const float y = O::kEndRowY[i];
-    engine::Text* name = b.Label(end, std::string("name_") + kShardRows[i][1], {O::kEndRowNameX, y}, O::kEndRowNameSize, pal::kSmall,
-                                 TextAnchor::middle_left, pal::kTextSecondary);
-    name->horizontal_overflow = engine::HorizontalOverflow::wrap;
-    b.Translate(name, kShardRows[i][0]);
-    b.Picture(end, "shard", {O::kEndRowIconX, y}, O::kEndRowIconSize, "icon_shards");
-    b.Label(end, kShardRows[i][1], {O::kEndRowValueX, y}, O::kEndRowValueSize, pal::kTitle, TextAnchor::middle_left, pal::kText, "0");
-  }
-  button(end, "choose", {0.0f, O::kEndButtonY}, O::kWideButtonSize, "button_accent", "btn_take_shards", [] {
-    if (GameManager* gm = Find<GameManager>()) gm->PrepareToNewGame();
-  });
-
-  // The soul upgrades before the new run, and the new run itself.
-  Object* shards = window("Shards", "shards", O::kRebirthWindowSize, false);
-  body(shards, "win_shards_descr", O::kRebirthTextPos, O::kRebirthTextSize);
-  auto* rebirth = shards->add_component<RebirthDialogView>();
-  for (int i = 0; i < 3; ++i) {
-    const float y = O::kRebirthRowY[i];
-    const std::string key = RebirthDialogView::kRowKeys[static_cast<size_t>(i)];
-    b.Translate(b.Label(shards, "name_" + key, {O::kRebirthNameX, y + O::kRebirthNameDY}, O::kRebirthNameSize, pal::kSmall,
-                        TextAnchor::middle_left, pal::kTextSecondary),
-                "soul_" + key);
-    rebirth->before_labels[static_cast<size_t>(i)] =
-        b.Label(shards, "before", {O::kRebirthBeforeX, y}, O::kRebirthValueSize, pal::kBody, TextAnchor::middle_left);
-    b.Label(shards, "arrow", {O::kRebirthArrowX, y}, {40.0f, 40.0f}, pal::kBody, TextAnchor::middle_center, pal::kTextSecondary, "→");
-    rebirth->after_labels[static_cast<size_t>(i)] = b.Label(shards, "after", {O::kRebirthAfterX, y}, O::kRebirthValueSize, pal::kBody,
-                                                            TextAnchor::middle_left, pal::kStamina);
-    engine::Button* buy = b.Btn(shards, "buy_" + key, {O::kRebirthBuyX, y}, O::kRebirthBuySize, "button", "",
-                                [r = engine::Ref<RebirthDialogView>(rebirth), key] {
-                                  if (r) r->AddCharacteristic(key);
-                                });
-    rebirth->btn_images[static_cast<size_t>(i)] = buy->object().get_component<engine::Image>();
-    b.Picture(&buy->object(), "shard", {-40.0f, 0.0f}, {36.0f, 36.0f}, "icon_shards");
-    rebirth->cost_labels[static_cast<size_t>(i)] =
-        b.Label(&buy->object(), "cost", {30.0f, 0.0f}, {100.0f, 50.0f}, pal::kBody, TextAnchor::middle_center);
-  }
-  rebirth->all_shards_label = b.Label(shards, "all_shards", {0.0f, O::kRebirthLeftY}, {600.0f, 50.0f}, pal::kBody);
-  rebirth->btn_pictures = {b.Sprite("button"), b.Sprite("button_accent")};
-  button(shards, "new_game", {0.0f, O::kRebirthButtonY}, O::kWideButtonSize, "button_accent", "btn_new_game", [] {
-    if (GameManager* gm = Find<GameManager>()) gm->StartNewGame();
-  });
-
-  // An urn dropped (the urn slots join with the rewards).
-  Object* urn = window("DropUrnDialog", "urn", O::kWindowSize, true);
-  body(urn, "win_urn_descr");
-  button(urn, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", close);
-
-  // A newer version is out: to the store, or later.
-  Object* upgrade = window("NeedUpgrade", "need_upgrade", O::kWindowSize, true);
-  body(upgrade, "win_need_upgrade_descr");
-  button(upgrade, "update", {O::kWindowButtonsX[0], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button_accent", "btn_update", [] {
-    if (HardwareManager* hw = Find<HardwareManager>()) hw->OpenStore();
-  });
-  button(upgrade, "later", {O::kWindowButtonsX[1], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button", "btn_later", close);
-
-  // Taking a giftstone out of its slot (the confirmation joins with the giftstone screens).
-  Object* extract = window("ExtractGiftstonePrompt", "extract", O::kWindowSize, true);
-  body(extract, "win_extract_descr");
-  button(extract, "cancel", O::kWindowButtonPos, O::kWindowButtonSize, "button", "btn_cancel", close);
-
-  const std::pair<const char*, const char*> kPlain[] = {{"NotEnoughEssence", "not_enough"},
-                                                        {"AncientFuryNowActive", "ancient_fury"},
-                                                        {"SuccessSendEmail", "email_ok"},
-                                                        {"FailureSendEmail", "email_fail"}};
-  for (const auto& [name, title] : kPlain) {
-    Object* w = window(name, title, O::kWindowSize, true);
-    body(w, std::string("win_") + title + "_descr");
-    button(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", close);
-  }
+  WindowKit kit{b, layer, popups};
+  BuildNoticeWindows(kit, popups);
+  BuildIncomeWindow(kit);
+  BuildEndOfRunWindows(kit);
   for (auto& w : popups->popups_obj)
     if (Object* o = w.get()) o->set_active(false);
 }
@@ -1019,29 +1055,10 @@ engine::ParticleSettings UiStream(Color color, float rate, Vec2 size, Vec2 speed
   return s;
 }
 
-struct EffectParts {
-  UICardView* death_card = nullptr;
-  engine::Image* death_picture = nullptr;
-  engine::Text* death_descr = nullptr;
-  engine::Text* death_count = nullptr;
-};
-
-EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, const GameScreenParts& screen) {
-  namespace O = layout::overlays;
+// The fight's effects on the game screen: the enemy's strikes, the drain,
+// Ire of Ancients, the player's statuses and the level-up flash.
+void BuildFightEffects(Builder& b, Object* root, VFXManager* vfx) {
   namespace F = layout::effects;
-  EffectParts parts;
-  Object* frost = b.Full(root, "Frost");
-  engine::Image* frost_img = b.Img(frost, "frost", {1, 1, 1, 0});
-  frost_img->raycast_target = false;
-  vfx->m_UserIceEffect = frost_img;
-  frost->set_active(false);
-
-  Object* claws = b.Full(root, "ClawsEffect");
-  auto* ce = claws->add_component<ClawsEffect>();
-  ce->m_Claws = screen.claws[0];
-  ce->m_Claws2 = screen.claws[1];
-  vfx->m_ClawsAttack = ce;
-
   // The enemy's elemental strikes (fire, ice, poison, shock) burst from the
   // card towards the player.
   const Color kElements[4] = {pal::kFire, pal::kIce, pal::kPoison, pal::kShock};
@@ -1084,6 +1101,32 @@ EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vf
       ->effect = engine::TextEffect::outline;
   lvlup->set_active(false);
   vfx->lvlup = lvlup;
+}
+
+struct EffectParts {
+  UICardView* death_card = nullptr;
+  engine::Image* death_picture = nullptr;
+  engine::Text* death_descr = nullptr;
+  engine::Text* death_count = nullptr;
+};
+
+EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, const GameScreenParts& screen) {
+  namespace O = layout::overlays;
+  namespace F = layout::effects;
+  EffectParts parts;
+  Object* frost = b.Full(root, "Frost");
+  engine::Image* frost_img = b.Img(frost, "frost", {1, 1, 1, 0});
+  frost_img->raycast_target = false;
+  vfx->m_UserIceEffect = frost_img;
+  frost->set_active(false);
+
+  Object* claws = b.Full(root, "ClawsEffect");
+  auto* ce = claws->add_component<ClawsEffect>();
+  ce->m_Claws = screen.claws[0];
+  ce->m_Claws2 = screen.claws[1];
+  vfx->m_ClawsAttack = ce;
+
+  BuildFightEffects(b, root, vfx);
 
   Object* layer = b.Full(menus, "FullScreenEffect");
   vfx->full_screen_eff_conteiner = b.Group(layer, 0.0f, false);
