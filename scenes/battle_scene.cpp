@@ -1,11 +1,12 @@
 // The fight of the scene "Game": the night-forest backdrop with its two rows
 // of scenery for the walk in, the battle managers (battle manager, onboarding
-// state, death marks, balance values, the walk), the lock panel, and the
-// battle's buttons in the interface's windows and buy strip.
+// state, death marks, balance values, the walk) with the interface objects
+// they are handed, the lock panel, and the purchases on the buy strip.
 #include <array>
 #include <functional>
 #include <string>
 
+#include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/controls.h"
@@ -20,8 +21,10 @@
 #include "game/combat/GameBlocker.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
-#include "game/combat/LevelSelector.h"
 #include "game/combat/StatusSystem.h"
+#include "game/core/LanguageSystem.h"
+#include "game/core/Managers.h"
+#include "platform/log.h"
 #include "scenes/battle_parts.h"
 #include "scenes/scene_parts.h"
 
@@ -42,14 +45,22 @@ constexpr int kRowObjects = 4;
 constexpr engine::Color kDim{0.02f, 0.03f, 0.06f, 0.82f};
 constexpr engine::Color kText{0.91f, 0.933f, 0.969f, 1.0f};
 constexpr engine::Color kPrice{0.55f, 0.8f, 1.0f, 1.0f};
+constexpr engine::Color kTextSecondary{0.624f, 0.69f, 0.784f, 1.0f};
+constexpr Vec2 kLockTitlePos{0.0f, 330.0f}, kLockDescrPos{0.0f, 250.0f}, kLockTextSize{640.0f, 70.0f};
+constexpr Vec2 kPriceIconPos{-60.0f, -150.0f}, kPriceIconSize{44.0f, 44.0f};
 constexpr Vec2 kTimerPos{0.0f, 120.0f};
 constexpr Vec2 kTimerSize{500.0f, 120.0f};
 constexpr Vec2 kPricePos{0.0f, -150.0f};
 constexpr Vec2 kButtonSize{260.0f, 90.0f};
 constexpr Vec2 kVideoPos{-150.0f, -280.0f};
 constexpr Vec2 kEssencePos{150.0f, -280.0f};
-constexpr Vec2 kWindowButtonA{-140.0f, -330.0f};
-constexpr Vec2 kWindowButtonB{140.0f, -330.0f};
+// Unlocked one after another by the onboarding (by count: 1, 2, 3, 5, 6, 7):
+// the statistics tab, the miracle tab, the concentration bar, the two other
+// signs' miniatures, the sign tab, and with the first adventure key the
+// adventure tab. They stand shown from the start while the tutorial that
+// unlocks them is not in the game.
+constexpr const char* kOnboardingObjects[] = {"tab_0", "tab_1", "PB_concentration", "mini_sign_defend", "mini_sign_magic",
+                                              "tab_2", "tab_3"};
 }  // namespace layout
 
 engine::Text* Label(engine::Engine& e, Object* parent, const std::string& name, Vec2 at, Vec2 size, int font,
@@ -62,6 +73,14 @@ engine::Text* Label(engine::Engine& e, Object* parent, const std::string& name, 
   t->alignment = engine::TextAnchor::middle_center;
   t->color = color;
   t->text = text;
+  return t;
+}
+
+engine::Text* Translate(engine::Text* t, const std::string& key) {
+  if (!t) return t;
+  auto* item = t->object().add_component<TranslateItem>();
+  item->obj_to_translate = t;
+  item->key_name = key;
   return t;
 }
 
@@ -79,48 +98,42 @@ engine::Button* Button(engine::Engine& e, Object* parent, const std::string& nam
   return b;
 }
 
-GameManager* Battle() { return GameManager::Instance(); }
+// The first object of that name under the interface's two canvases: the game
+// screen ("GameUI") and the panels and windows over it ("GameMenus").
+Object* FindInInterface(engine::Scene& scene, const std::string& name) {
+  for (Object* root : scene.roots())
+    if (root->name() == "GameUI" || root->name() == "GameMenus")
+      if (Object* o = root->name() == name ? root : root->find_descendant(name)) return o;
+  return nullptr;
+}
 
-// Puts the battle's operations on the interface's buy strip and windows once
-// the whole scene stands (the interface is built before the fight).
+// Puts the purchases on the buy strip once the battle manager stands: a tap
+// buys one level, a held button repeats (the interface is built before the
+// fight; its other buttons reach the managers when pressed).
 class BattleBinder : public engine::Behaviour {
  public:
   void start() override {
-    engine::Engine& e = engine();
-    Object* ui = nullptr;
-    for (Object* root : object().scene()->roots())
-      if (root->name() == "GameUI") ui = root;
-    if (!ui) return;
+    GameManager* gm = Find<GameManager>();
+    engine::Scene* scene = object().scene();
+    if (!gm || !scene) return;
     const std::array<const char*, 3> kBuy = {"buy_vigor", "buy_dexterity", "buy_willpower"};
     for (int i = 0; i < 3; ++i) {
-      Object* o = ui->find_descendant(kBuy[static_cast<size_t>(i)]);
+      Object* o = FindInInterface(*scene, kBuy[static_cast<size_t>(i)]);
       engine::Button* b = o ? o->get_component<engine::Button>() : nullptr;
-      if (!b) continue;
-      b->on_click.add_listener(b, [i] {
-        if (GameManager* gm = Battle()) {
-          if (i == 0) gm->UpVigor();
-          if (i == 1) gm->UpDexterity();
-          if (i == 2) gm->UpWillpower();
-        }
+      if (!b) {
+        platform::log_error(std::string("BattleBinder: no buy button ") + kBuy[static_cast<size_t>(i)]);
+        continue;
+      }
+      engine::Ref<GameManager> battle(gm);
+      b->on_click.add_listener(b, [battle, i] {
+        GameManager* g = battle.get();
+        if (!g) return;
+        if (i == 0) g->UpVigor();
+        if (i == 1) g->UpDexterity();
+        if (i == 2) g->UpWillpower();
       });
-      if (GameManager* gm = Battle()) gm->BindBuyButton(*b, i);
+      gm->BindBuyButton(*b, i);
     }
-    if (Object* w = ui->find_descendant("GetWisps")) {
-      Button(e, w, "take", layout::kWindowButtonA, "OK", [] {
-        if (GameManager* gm = Battle()) gm->GetPassiveWisps();
-      });
-      Button(e, w, "double", layout::kWindowButtonB, "x2", [] {
-        if (GameManager* gm = Battle()) gm->DoublePassiveWisps();
-      });
-    }
-    if (Object* w = ui->find_descendant("EndChoose"))
-      Button(e, w, "choose", layout::kWindowButtonA, "souls", [] {
-        if (GameManager* gm = Battle()) gm->PrepareToNewGame();
-      });
-    if (Object* w = ui->find_descendant("Shards"))
-      Button(e, w, "new_game", layout::kWindowButtonB, "new", [] {
-        if (GameManager* gm = Battle()) gm->StartNewGame();
-      });
   }
 };
 
@@ -162,12 +175,23 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
   BuildRow(e, world, "right", *bg, true);
 
   managers->add_component<BalanceManager>();
-  managers->add_component<GameFlowManager>();
+  auto* flow = managers->add_component<GameFlowManager>();
   managers->add_component<DeadController>();
   managers->add_component<StatusSystem>();
   auto* gm = managers->add_component<GameManager>();
   gm->run_startup = true;
-  gm->lvl_selector = managers->add_component<LevelSelector>();
+  // The enemy card's frames by element (0 none, 1 fire, 2 ice, 3 poison,
+  // 4 shock) and its element sounds (the element hits' sounds 13 to 16).
+  for (int i = 0; i <= 4; ++i) gm->npc_borders.push_back(e.resources().load_sprite("Bundles/Fight/border_" + std::to_string(i)));
+  for (int i = 13; i <= 16; ++i) gm->card_sound_effects.push_back(e.audio().load_clip("Sounds/sfx_" + std::to_string(i)));
+  // The interface objects the onboarding unlocks, in the order it unlocks them.
+  flow->objs.clear();
+  for (const char* name : layout::kOnboardingObjects) {
+    if (Object* o = FindInInterface(scene, name))
+      flow->objs.emplace_back(o);
+    else
+      platform::log_error(std::string("build_battle: no onboarding object ") + name);
+  }
 
   // The card, the wisps and the flames in the world; their views on the game screen.
   build_fight_world(e, world, *gm);
@@ -185,15 +209,23 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
   dim->color = layout::kDim;
   dim->raycast_target = true;
   auto* blocker = panel->add_component<GameBlocker>();
+  Translate(Label(e, panel, "lock_title", layout::kLockTitlePos, layout::kLockTextSize, 40, layout::kText, ""), "lock_title");
+  Translate(Label(e, panel, "lock_descr", layout::kLockDescrPos, layout::kLockTextSize, 28, layout::kTextSecondary, ""), "lock_descr")
+      ->horizontal_overflow = engine::HorizontalOverflow::wrap;
   blocker->m_TimerView = Label(e, panel, "timer", layout::kTimerPos, layout::kTimerSize, 96, layout::kText, "15:00");
   blocker->m_BuyPriseView = Label(e, panel, "price", layout::kPricePos, layout::kButtonSize, 40, layout::kPrice, "10");
+  Object* price_icon = engine::create_ui_object(e, "price_icon", panel);
+  engine::rect_of(*price_icon).set_size_delta(layout::kPriceIconSize);
+  engine::rect_of(*price_icon).set_anchored_position(layout::kPriceIconPos);
+  price_icon->add_component<engine::Image>()->sprite = e.resources().load_sprite("Bundles/UI/icon_essence");
   engine::Ref<GameBlocker> lock(blocker);
   blocker->m_watchVideoButton = &Button(e, panel, "video", layout::kVideoPos, "-10:00", [lock] {
                                    if (GameBlocker* b = lock.get()) b->WatchVideo();
                                  })->object();
-  Button(e, panel, "essence", layout::kEssencePos, "unlock", [lock] {
+  engine::Button* unlock = Button(e, panel, "essence", layout::kEssencePos, "", [lock] {
     if (GameBlocker* b = lock.get()) b->UnlockForEssentials();
   });
+  if (Object* caption = unlock->object().find("caption")) Translate(caption->get_component<engine::Text>(), "btn_unlock");
   panel->set_active(false);
   gm->m_GameBlocker = blocker;
 

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/camera.h"
+#include "engine/canvas.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
+#include "engine/graphic.h"
 #include "engine/material.h"
 #include "engine/particles.h"
 #include "engine/sprite_renderer.h"
@@ -13,6 +15,7 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/StatusSystem.h"
 #include "game/rewards/WispManager.h"
+#include "game/ui/EffectScripts.h"
 #include "scenes/battle_parts.h"
 #include "scenes/layout/fight.h"
 
@@ -92,6 +95,74 @@ engine::ParticleSettings Steady(engine::Color color, float rate, float size, flo
 Vec3 OnWispPlane(engine::Vec2 canvas) {
   return {L::kWispCameraPos.x + canvas.x * L::kWorldPerCanvas, L::kWispCameraPos.y + canvas.y * L::kWorldPerCanvas,
           L::kWispPlaneZ};
+}
+
+// The effects that follow the finger, placed through the wisps' camera as
+// the fight places them: the tap and hold particles of each damage kind, the
+// defend sign's shield, and the magic sign's charge ring.
+void BuildTouchEffects(engine::Engine& e, Object* world, GameManager& gm, engine::Camera* cam, int layer) {
+  // Damage kinds 0 physical, 1 fire, 2 ice, 3 poison, 4 shock.
+  const engine::Color kKinds[5] = {{0.91f, 0.93f, 0.97f, 1.0f}, {1.0f, 0.44f, 0.26f, 1.0f}, {0.31f, 0.76f, 0.97f, 1.0f},
+                                   {0.61f, 0.8f, 0.4f, 1.0f}, {1.0f, 0.84f, 0.31f, 1.0f}};
+  Object* touch = Child(e, world, "TouchEffects", layer);
+  gm.tapvfx.clear();
+  gm.holdvfx.clear();
+  for (int k = 0; k < 5; ++k) {
+    engine::ParticleSystem* tap = Particles(e, touch, "tap_" + std::to_string(k), layer, Burst(kKinds[k], 14, 0.9f, 7.0f), 14);
+    tap->transform().set_position(OnWispPlane(L::kTouchRestAt));
+    gm.tapvfx.emplace_back(tap);
+    engine::ParticleSettings hold = Steady(kKinds[k], 50.0f, 0.8f, 5.0f, 0.0f);
+    hold.spread_angle = 180.0f;
+    hold.radius = 0.4f;
+    hold.start_lifetime = engine::MinMax::between(0.15f, 0.3f);
+    engine::ParticleSystem* p = Particles(e, touch, "hold_" + std::to_string(k), layer, hold, 14);
+    p->transform().set_position(OnWispPlane(L::kTouchRestAt));
+    gm.holdvfx.emplace_back(p);
+  }
+
+  // The shield: a flip-book of 4 × 4 frames over the player's side, its tint
+  // faded in by the animator and out by the fight.
+  Object* shield = Child(e, world, "Shield", layer);
+  shield->transform().set_position(OnWispPlane(L::kShieldAt));
+  shield->transform().local_scale = {L::kShieldScale, L::kShieldScale, 1.0f};
+  auto* sr = shield->add_component<engine::SpriteRenderer>();
+  sr->sprite = FightSprite(e, "shield_sheet");
+  sr->sorting_order = 13;
+  auto shield_material = std::make_shared<engine::Material>("shield");
+  shield_material->set_color("_TintColor", {1.0f, 1.0f, 1.0f, 0.0f});
+  sr->material = shield_material;
+  auto* anim = shield->add_component<UVTextureAnimator3>();
+  anim->currentRenderer = sr;
+  shield->set_active(false);
+  gm.shield_effect = anim;
+
+  // The charge ring: an interface image on a canvas seen through the wisps'
+  // camera, so the fight's world positions are its own. The canvas hangs on
+  // the wisps' plane at the scale at which that camera sees the interface.
+  Object* ring_root = Child(e, world, "MagicRing", layer);
+  ring_root->transform().set_position({0.0f, 0.0f, L::kWispPlaneZ});
+  ring_root->transform().local_scale = {L::kWorldPerCanvas, L::kWorldPerCanvas, L::kWorldPerCanvas};
+  engine::Canvas* canvas = engine::create_canvas(e, "MagicCanvas", ring_root);
+  canvas->camera = cam;
+  Object* ring = engine::create_ui_object(e, "magic_pb", &canvas->object());
+  engine::rect_of(*ring).set_size_delta(L::kMagicRingSize);
+  engine::rect_of(*ring).set_anchored_position(L::kTouchRestAt);
+  auto* pb = ring->add_component<engine::Image>();
+  pb->sprite = e.resources().load_sprite("Bundles/UI/magic_ring");
+  pb->type = engine::ImageType::filled;
+  pb->fill_method = engine::FillMethod::radial_360;
+  pb->set_fill_amount(0.0f);
+  pb->raycast_target = false;
+  gm.magic_pb = pb;
+  Object* full = engine::create_ui_object(e, "magic_full", ring);
+  engine::rect_of(*full).stretch_to_parent();
+  auto* full_img = full->add_component<engine::Image>();
+  full_img->raycast_target = false;
+  gm.magic_full = full_img;
+  gm.magic_pb_sprites.clear();
+  for (int k = 0; k < 5; ++k) gm.magic_pb_sprites.push_back(e.resources().load_sprite("Bundles/UI/magic_full_" + std::to_string(k)));
+  full_img->sprite = gm.magic_pb_sprites[0];
+  full->set_active(false);
 }
 
 }  // namespace
@@ -200,6 +271,8 @@ void build_fight_world(engine::Engine& e, Object* world, GameManager& gm) {
     view->particle_sys = p;
     return o;
   };
+
+  BuildTouchEffects(e, world, gm, wc, wisp_layer);
 
   // The player's flames: a calm glow and the flame whose height is its lifetime.
   Object* fire = Child(e, world, "UserFire", wisp_layer);

@@ -6,6 +6,8 @@
 // Every label and bar carries its id as its object name and a UIRegistrator;
 // all of them are also listed in the UITuner, so those inside panels and
 // windows that start hidden are registered before they are first shown.
+// Buttons reach the managers when pressed; the purchases of the buy strip
+// are bound by the fight once the battle manager stands.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,24 +16,37 @@
 #include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/graphic.h"
+#include "engine/particles.h"
+#include "engine/rect_transform.h"
 #include "engine/text.h"
 #include "game/cards/CardManager.h"
 #include "game/character/RebirthDialogView.h"
 #include "game/character/SignCoverFlow.h"
 #include "game/character/SignSwitcher.h"
+#include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
+#include "game/combat/LevelSelector.h"
+#include "game/core/AudioManager.h"
+#include "game/core/FPS.h"
+#include "game/core/GameSignals.h"
+#include "game/core/HardwareManager.h"
 #include "game/core/LanguageSystem.h"
 #include "game/core/Managers.h"
 #include "game/ui/BuyBtnController.h"
 #include "game/ui/EffectScripts.h"
+#include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/ProgressBarControl.h"
 #include "game/ui/SmallControls.h"
 #include "game/ui/TabControl.h"
+#include "game/ui/UISwitchControl.h"
 #include "game/ui/VFXManager.h"
+#include "platform/preferences.h"
 #include "scenes/giftstone_screens.h"
+#include "scenes/language_buttons.h"
+#include "scenes/layout/effects.h"
 #include "scenes/layout/game_panel.h"
 #include "scenes/layout/game_screen.h"
 #include "scenes/layout/overlays.h"
@@ -52,6 +67,59 @@ namespace pal = layout::palette;
 constexpr int kScreenSortingOrder = 0;
 constexpr int kMenuSortingOrder = 600;
 
+// The frame-rate read-out is a developer setting, kept in the preferences.
+constexpr const char* kFpsPreference = "fps_counter";
+
+bool FpsCounterOn() { return platform::Preferences::instance().get_int(kFpsPreference, 0) != 0; }
+
+// The settings' switch of the frame-rate read-out: shows or hides it and
+// names its state in the language in use.
+class FpsToggle : public engine::Behaviour {
+ public:
+  engine::Ref<Object> readout;
+  engine::Ref<engine::Text> caption;
+
+  void start() override {
+    GameSignals::Of().language_switched.add_listener(this, [this] { Refresh(); });
+    Refresh();
+  }
+  void Flip() {
+    const bool on = !FpsCounterOn();
+    platform::Preferences::instance().set_int(kFpsPreference, on ? 1 : 0);
+    if (Object* o = readout.get()) o->set_active(on);
+    Refresh();
+  }
+  void Refresh() {
+    if (engine::Text* t = caption.get()) t->set_text(FrameServices::Current().GetLocalText(FpsCounterOn() ? "set_on" : "set_off"));
+  }
+};
+
+// A flash that shows for a moment and hides itself; real time, so it also
+// plays over a paused game.
+class FlashOut : public engine::Behaviour {
+ public:
+  engine::Ref<engine::CanvasGroup> group;
+  double hold = 0.6;
+  double fade = 0.6;
+
+  void on_enable() override {
+    stop_routines("Flash");
+    start_routine("Flash", Flash());
+  }
+
+ private:
+  engine::Routine Flash() {
+    if (engine::CanvasGroup* g = group.get()) g->alpha = 1.0f;
+    co_await engine::realtime(hold);
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+      co_await engine::realtime(fade / kSteps);
+      if (engine::CanvasGroup* g = group.get()) g->alpha = 1.0f - static_cast<float>(i) / static_cast<float>(kSteps);
+    }
+    object().set_active(false);
+  }
+};
+
 // Hands the battle manager the interface objects it holds, once the whole
 // scene (the fight included) is built.
 class GameUIBinder : public engine::Behaviour {
@@ -62,6 +130,18 @@ class GameUIBinder : public engine::Behaviour {
   engine::Ref<CardCoverFlow> card_coverflow;
   engine::Ref<engine::Image> toogle_arrow;
   std::array<engine::Ref<Object>, 2> arrow_highlights;
+  engine::Ref<LevelSelector> lvl_selector;
+  std::vector<engine::Ref<Object>> stat_hints;
+  engine::Ref<Object> ancient_fury_icon;
+  // The death marks' views: the card, its picture, text and count, and the
+  // hit-point bar's grey part and divider.
+  engine::Ref<Object> death_card;
+  engine::Ref<engine::Image> death_picture;
+  engine::Ref<engine::Text> death_descr;
+  engine::Ref<engine::Text> death_count;
+  engine::Ref<engine::RectTransform> hp_splitter;
+  engine::Ref<engine::Image> hp_disable;
+  std::vector<engine::SpritePtr> dead_mark_sprites;
 
   // The battle manager is the fight's; it is never created from here.
   void awake() override { Bind(); }
@@ -81,7 +161,19 @@ class GameUIBinder : public engine::Behaviour {
     gm->card_coverflow = card_coverflow;
     gm->toogle_arrow = toogle_arrow;
     gm->arrow_highlights = arrow_highlights;
+    gm->lvl_selector = lvl_selector;
+    gm->stat_hints = stat_hints;
+    gm->ancient_fury_icon = ancient_fury_icon;
     gm->game_ui = &object();
+    if (DeadController* dead = Find<DeadController>()) {
+      dead->card_view = death_card;
+      dead->card_illustration = death_picture;
+      dead->card_descr = death_descr;
+      dead->death_count_text = death_count;
+      dead->hp_splitter = hp_splitter;
+      dead->hp_disable_texture = hp_disable;
+      dead->dead_mark_sprites = dead_mark_sprites;
+    }
   }
 };
 
@@ -211,6 +303,7 @@ class Builder {
   }
 
   std::vector<engine::Ref<Object>> registered;
+  engine::Engine& engine() { return e_; }
 
  private:
   engine::Engine& e_;
@@ -224,7 +317,62 @@ PopupManager* Popups() { return PopupManager::Instance(); }
 struct GameScreenParts {
   SignSwitcher* switcher = nullptr;
   engine::Image* claws[2] = {nullptr, nullptr};
+  LevelSelector* strip = nullptr;
+  Object* fps = nullptr;
+  Object* ancient_fury_icon = nullptr;
+  engine::Image* hp_disable = nullptr;
+  engine::RectTransform* hp_splitter = nullptr;
 };
+
+// The level strip: four numbers 78 apart seen through a mask of three
+// places, the marker of the current level behind the middle one, and the way
+// out of the back-level mode beside it (shown only in that mode).
+void BuildLevelStrip(Builder& b, Object* screen, GameScreenParts& parts) {
+  namespace L = layout::game_screen;
+  Object* strip = b.Ui(screen, "LevelStrip", L::kLevelStripPos, L::kLevelMaskSize);
+  strip->add_component<engine::RectMask>();
+  auto* selector = strip->add_component<LevelSelector>();
+  engine::Image* marker = b.Picture(strip, "label_cur_lvl", {0.0f, 0.0f}, L::kLevelMarkerSize, "lvl_marker");
+  selector->label_cur_lvl = &marker->object();
+  for (int j = 0; j < L::kLevelLabels; ++j) {
+    engine::Text* t = b.Label(strip, "lvl_" + std::to_string(j), {L::kLevelStep * static_cast<float>(j), 0.0f}, L::kLevelLabelSize,
+                              pal::kTitle, TextAnchor::middle_center, pal::kText, std::to_string(j + 1));
+    selector->labels.emplace_back(&t->rect_transform());
+  }
+  engine::Button* next = b.Btn(screen, "btn_next_lvl", L::kNextLevelPos, L::kNextLevelSize, "button_accent", "", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->NextLevel();
+  });
+  b.Picture(&next->object(), "icon", {0.0f, 0.0f}, L::kNextLevelIconSize, "arrow_next");
+  next->object().set_active(false);
+  selector->btn_next = &next->object();
+  parts.strip = selector;
+}
+
+// The part of the hit-point bar the death marks take: grey from the right
+// end, behind the label, and its divider on a span of kHpCapSpan units along
+// the bar.
+void BuildHpCap(Builder& b, Object* bar, GameScreenParts& parts) {
+  namespace L = layout::game_screen;
+  Object* grey = b.Full(bar, "hp_disable");
+  engine::Image* g = b.Img(grey, "bar_fill", pal::kHpDisabled);
+  g->type = engine::ImageType::filled;
+  g->fill_method = engine::FillMethod::horizontal;
+  g->fill_origin = 1;
+  g->set_fill_amount(0.0f);
+  g->raycast_target = false;
+  if (Object* label = bar->find("label")) grey->set_sibling_index(label->sibling_index());
+  Object* span = b.Ui(bar, "hp_cap", {0.0f, 0.0f}, {L::kHpCapSpan, L::kVitalBarSize.y});
+  engine::rect_of(*span).set_anchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  engine::rect_of(*span).set_pivot({0.0f, 0.5f});
+  span->transform().local_scale = {L::kVitalBarSize.x / L::kHpCapSpan, 1.0f, 1.0f};
+  engine::rect_of(*span).set_anchored_position({0.0f, 0.0f});
+  engine::Image* div = b.Picture(span, "hp_splitter", {0.0f, 0.0f}, L::kHpSplitterSize, "white", pal::kText);
+  engine::rect_of(div->object()).set_anchors({0.0f, 0.5f}, {0.0f, 0.5f});
+  engine::rect_of(div->object()).set_anchored_position({L::kHpCapSpan, 0.0f});
+  div->object().set_active(false);
+  parts.hp_disable = g;
+  parts.hp_splitter = &div->rect_transform();
+}
 
 GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   namespace L = layout::game_screen;
@@ -233,12 +381,7 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
 
   // Top bar.
   b.Picture(screen, "TopBar", L::kTopBarPos, L::kTopBarSize, "panel", {1, 1, 1, 0.9f}, true);
-  Object* strip = b.Ui(screen, "LevelStrip", L::kLevelStripPos, {750.0f, 40.0f});
-  for (int i = -2; i <= 2; ++i) {
-    b.Label(strip, "lvl_" + std::to_string(i + 3), {L::kLevelStep * static_cast<float>(i), 0.0f}, {70.0f, 40.0f},
-            i == 0 ? pal::kTitle : pal::kBody, TextAnchor::middle_center, i == 0 ? pal::kText : pal::kTextSecondary,
-            std::to_string(i + 3));
-  }
+  BuildLevelStrip(b, screen, parts);
   b.Label(screen, "L_stage", L::kStagePos, L::kStageSize, pal::kBody, TextAnchor::middle_center, pal::kTextSecondary, "1/10");
   b.Picture(screen, "icon_dust", L::kDustIconPos, {44.0f, 44.0f}, "icon_dust");
   b.Label(screen, "L_dust", L::kDustPos, L::kCounterSize, pal::kBody, TextAnchor::middle_left, pal::kText, "0");
@@ -250,6 +393,12 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
   b.Label(screen, "L_username", L::kUserNamePos, L::kUserNameSize, pal::kSmall, TextAnchor::middle_center, pal::kTextSecondary, "Player");
   b.Btn(screen, "SettingsButton", L::kSettingsButtonPos, L::kSmallButton, "button", "≡", [] { Nav()->OpenSettingsPanel(); });
   b.Btn(screen, "AchivButton", L::kAchivButtonPos, L::kSmallButton, "button", "★", [] { Nav()->OpenAchivements(); });
+  // The frame-rate read-out: off unless the player turns it on in the settings.
+  engine::Text* fps_label = b.Label(screen, "FpsCounter", L::kFpsPos, L::kFpsSize, pal::kSmall, TextAnchor::middle_left);
+  fps_label->effect = engine::TextEffect::outline;
+  fps_label->object().add_component<FPS>()->lbl = fps_label;
+  fps_label->object().set_active(FpsCounterOn());
+  parts.fps = &fps_label->object();
 
   // Enemy area: the card itself is a world object of the fight.
   b.Label(screen, "L_enemy_name", L::kEnemyNamePos, L::kEnemyNameSize, pal::kTitle, TextAnchor::middle_center, pal::kText, "");
@@ -264,14 +413,22 @@ GameScreenParts BuildGameScreen(Builder& b, Object* root) {
     claw->set_fill_amount(0.0f);
     parts.claws[i] = claw;
   }
+  // Ire of Ancients: its icon shows while it runs (the fight reads it).
+  engine::Image* fury = b.Picture(screen, "AncientFuryIcon", L::kAncientFuryIconPos, L::kAncientFuryIconSize, "icon_ire");
+  fury->object().add_component<UIRotate>();
+  fury->object().set_active(false);
+  parts.ancient_fury_icon = &fury->object();
 
   // Player area.
   b.Bar(screen, "PB_concentration", L::kConcentrationPos, L::kConcentrationSize, pal::kIce, false);
   b.Bar(screen, "PB_armor", L::kArmorPos, L::kArmorSize, pal::kArmor, false);
-  b.Bar(screen, "PB_hp", L::kHpPos, L::kVitalBarSize, pal::kHp);
+  ProgressBarControl* hp = b.Bar(screen, "PB_hp", L::kHpPos, L::kVitalBarSize, pal::kHp);
+  BuildHpCap(b, &hp->object(), parts);
   b.Bar(screen, "PB_stamina", L::kStaminaPos, L::kVitalBarSize, pal::kStamina);
   b.Bar(screen, "PB_exp", L::kExpPos, L::kExpSize, pal::kExp, false);
-  b.Bar(screen, "PB_death_marks", L::kDeathMarksPos, L::kDeathMarksSize, pal::kTextSecondary);
+  b.Bar(screen, "PB_death_marks", L::kDeathMarksPos, L::kDeathMarksSize, pal::kDeathMarks);
+  b.Picture(screen, "death_marks_icon", {L::kDeathMarksPos.x - L::kDeathMarksSize.x / 2.0f - 28.0f, L::kDeathMarksPos.y},
+            L::kDeathMarksIconSize, "dead_mark_enemy");
 
   // The sign switcher: current sign, miniatures and the fading panel.
   Object* signs = b.Full(screen, "SignSwitcher");
@@ -308,12 +465,16 @@ struct PanelParts {
   CardCoverFlow* cards = nullptr;
   engine::Image* toggle = nullptr;
   Object* highlights[2] = {nullptr, nullptr};
+  Object* hints[3] = {nullptr, nullptr, nullptr};
 };
 
+// One bonus row of the signs carousel. It stretches over its container: the
+// carousel's SetPos moves its top edge down 30 units a row, so its texts sit
+// at the top of the rect.
 Object* SignParamRowTemplate(engine::Engine& e, Object* parent) {
   Object* o = engine::create_ui_object(e, "param_row", parent);
   auto& r = engine::rect_of(*o);
-  r.set_anchors({0.0f, 1.0f}, {1.0f, 1.0f});
+  r.set_anchors({0.0f, 0.0f}, {1.0f, 1.0f});
   auto* row = o->add_component<SignParamRow>();
   row->rect = &r;
   auto text = [&](const char* name, TextAnchor a, Color c) {
@@ -323,10 +484,11 @@ Object* SignParamRowTemplate(engine::Engine& e, Object* parent) {
     label->alignment = a;
     label->font_size = layout::palette::kSmall;
     label->color = c;
+    label->vertical_overflow = engine::VerticalOverflow::overflow;
     return label;
   };
-  row->name = text("name", TextAnchor::middle_left, layout::palette::kTextSecondary);
-  row->val = text("val", TextAnchor::middle_right, layout::palette::kText);
+  row->name = text("name", TextAnchor::upper_left, layout::palette::kTextSecondary);
+  row->val = text("val", TextAnchor::upper_right, layout::palette::kText);
   row->val_rect = &row->val->rect_transform();
   return o;
 }
@@ -388,6 +550,7 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
   const char* kLevels[3] = {"L_vigor_lvl", "L_dexterity_lvl", "L_willpower_lvl"};
   const char* kNames[3] = {"vigor", "dexterity", "willpower"};
   for (int i = 0; i < 3; ++i) {
+    // The purchases (tap and held repeat) are the battle's: bound once it stands.
     engine::Button* btn = b.Btn(strip, std::string("buy_") + kNames[i], {L::kBuyButtonX[i], L::kBuyButtonY}, L::kBuyButtonSize,
                                 "button", "", {});
     buy->gamescreen_btn.push_back(btn->object().get_component<engine::Image>());
@@ -399,6 +562,25 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
     b.Picture(bo, "dust", {-60.0f, -42.0f}, {30.0f, 30.0f}, "icon_dust");
     b.Label(bo, "L_price_pr_" + std::to_string(i + 1), {15.0f, -42.0f}, {130.0f, 32.0f}, pal::kSmall, TextAnchor::middle_left,
             pal::kShock, "0");
+
+    // What the characteristic gives, held up while its "?" is pressed.
+    Object* hint = b.Ui(strip, std::string("stat_hint_") + kNames[i], L::kHintPos, L::kHintSize);
+    b.Img(hint, "panel", {1, 1, 1, 0.97f}, true)->raycast_target = false;
+    engine::Text* hint_text = b.Label(hint, "text", {0.0f, 0.0f}, L::kHintTextSize, pal::kSmall, TextAnchor::middle_center);
+    hint_text->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    b.Translate(hint_text, std::string("hint_") + kNames[i]);
+    hint->set_active(false);
+    parts.hints[i] = hint;
+    engine::Button* ask = b.Btn(bo, "hint", L::kHintButtonPos, L::kHintButtonSize, "button_accent", "?", {});
+    if (engine::Text* q = b.Caption(ask)) q->font_size = pal::kSmall;
+    ask->on_press.add_listener([i] {
+      if (GameManager* gm = Find<GameManager>()) gm->ShowHint(i);
+    });
+    const auto hide = [i] {
+      if (GameManager* gm = Find<GameManager>()) gm->HideHint(i);
+    };
+    ask->on_release.add_listener(hide);
+    ask->on_cancel.add_listener(hide);
   }
   parts.buy = buy;
 
@@ -535,7 +717,64 @@ void StatsRows(Builder& b, Object* content) {
   b.Bar(content, "PB_st_exp", {0.0f, O::kStatsTopY - 80.0f}, O::kStatsBarSize, pal::kExp);
 }
 
-void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
+// A volume slider of the settings: its bar, fill and handle.
+engine::Slider* VolumeSlider(Builder& b, Object* parent, const std::string& name, Vec2 pos) {
+  namespace O = layout::overlays;
+  Object* o = b.Ui(parent, name, pos, O::kSliderSize);
+  b.Img(o, "bar_back", {1, 1, 1, 1}, true)->raycast_target = true;
+  Object* fill = b.Full(o, "fill");
+  b.Img(fill, "bar_fill", pal::kIce)->raycast_target = false;
+  Object* handle = b.Ui(o, "handle", {0.0f, 0.0f}, O::kSliderHandleSize);
+  b.Img(handle, "slider_handle")->raycast_target = false;
+  auto* slider = o->add_component<engine::Slider>();
+  slider->fill_rect = &engine::rect_of(*fill);
+  slider->handle_rect = &engine::rect_of(*handle);
+  return slider;
+}
+
+// The settings: the music and sound volumes, the frame-rate read-out and the
+// language.
+void BuildSettings(Builder& b, Object* content, Object* fps) {
+  namespace O = layout::overlays;
+  auto caption = [&](const std::string& name, const std::string& key, float y) {
+    b.Translate(b.Label(content, name, {O::kSettingsCaptionX, y}, O::kSettingsCaptionSize, pal::kBody, TextAnchor::middle_left), key);
+  };
+  caption("music_caption", "set_music", O::kSettingsRowY[0]);
+  engine::Slider* music = VolumeSlider(b, content, "slider_music", {O::kSettingsControlX, O::kSettingsRowY[0]});
+  music->on_value_changed.add_listener([](float v) {
+    if (AudioManager* audio = Find<AudioManager>()) audio->SetMusicVolume(v);
+  });
+  caption("sound_caption", "set_sound", O::kSettingsRowY[1]);
+  engine::Slider* sound = VolumeSlider(b, content, "slider_sound", {O::kSettingsControlX, O::kSettingsRowY[1]});
+  sound->on_value_changed.add_listener([](float v) {
+    if (AudioManager* audio = Find<AudioManager>()) audio->SetSoundVolume(v);
+  });
+  // The sound's Init sets them to the saved volumes.
+  if (AudioManager* audio = Find<AudioManager>()) {
+    audio->slider_music = music;
+    audio->slider_sound = sound;
+  }
+  caption("fps_caption", "set_fps", O::kSettingsRowY[2]);
+  engine::Button* toggle = b.Btn(content, "fps_toggle", {O::kSettingsToggleX, O::kSettingsRowY[2]}, O::kSettingsToggleSize, "button",
+                                 " ", {});
+  auto* fps_toggle = toggle->object().add_component<FpsToggle>();
+  fps_toggle->readout = fps;
+  fps_toggle->caption = b.Caption(toggle);
+  toggle->on_click.add_listener([t = engine::Ref<FpsToggle>(fps_toggle)] {
+    if (FpsToggle* f = t.get()) f->Flip();
+  });
+  b.Translate(b.Label(content, "language_caption", {0.0f, O::kSettingsRowY[3]}, O::kSettingsCaptionSize, pal::kBody,
+                      TextAnchor::middle_center, pal::kTextSecondary),
+              "set_language");
+  Object* langs = build_language_buttons(b.engine(), content);
+  engine::rect_of(*langs).set_anchored_position({0.0f, O::kSettingsLanguagesY});
+  // The language manager's row: its start-up marks the language in use (the
+  // row itself wakes only when the panel first opens).
+  if (LanguageSystem* ls = Find<LanguageSystem>())
+    if (!ls->ui_control) ls->ui_control = langs->get_component<UISwitchControl>();
+}
+
+void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* fps) {
   namespace O = layout::overlays;
   const char* kNames[5] = {"UserPanel", "SettingsPanel", "TalentListPanel", "TalentDetailsPanel", "AchivementsPanel"};
   const char* kTitleKeys[5] = {"title_user", "title_settings", "title_talents", "title_talent_details", "title_achievements"};
@@ -586,11 +825,13 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
         break;
       }
       case 1: {
-        b.Label(content, "support_caption", {0.0f, 200.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_center,
-                pal::kTextSecondary, "support");
-        b.Label(content, "L_support_email", {0.0f, 150.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
-        b.Label(content, "L_support_title", {0.0f, 100.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
-        b.Label(content, "L_support_descr", {0.0f, 0.0f}, {600.0f, 140.0f}, pal::kBody, TextAnchor::upper_left);
+        BuildSettings(b, content, fps);
+        b.Translate(b.Label(content, "support_caption", {0.0f, O::kSupportTopY}, {600.0f, 40.0f}, pal::kBody,
+                            TextAnchor::middle_center, pal::kTextSecondary),
+                    "support");
+        b.Label(content, "L_support_email", {0.0f, O::kSupportTopY - 50.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
+        b.Label(content, "L_support_title", {0.0f, O::kSupportTopY - 100.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
+        b.Label(content, "L_support_descr", {0.0f, O::kSupportTopY - 200.0f}, {600.0f, 140.0f}, pal::kBody, TextAnchor::upper_left);
         break;
       }
       default: break;
@@ -602,75 +843,265 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
 
 // ----- windows -----
 
+// The windows' common parts: a window with its title, its text and its buttons.
+struct WindowKit {
+  Builder& b;
+  Object* layer;
+  PopupManager* popups;
+
+  // `closable` adds the corner's close button. The windows of the end of a
+  // run and of the income earned away have none: their own buttons are the
+  // only ways on.
+  Object* Window(const std::string& name, const std::string& title, Vec2 size, bool closable) {
+    namespace O = layout::overlays;
+    Object* w = b.Ui(layer, name, {0, 0}, size);
+    b.Img(w, "panel", {1, 1, 1, 1}, true);
+    b.Translate(b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle), "win_" + title);
+    if (closable) b.Btn(w, "close", {size.x / 2.0f - 45.0f, size.y / 2.0f - 45.0f}, {60.0f, 60.0f}, "close", "", Close);
+    popups->popups_obj.push_back(w);
+    return w;
+  }
+  engine::Text* Body(Object* w, const std::string& key, Vec2 pos = layout::overlays::kWindowTextPos,
+                     Vec2 size = layout::overlays::kWindowTextSize) {
+    engine::Text* t = b.Label(w, "descr", pos, size, pal::kBody, TextAnchor::middle_center, pal::kText);
+    t->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    return b.Translate(t, key);
+  }
+  engine::Button* Button(Object* w, const std::string& name, Vec2 pos, Vec2 size, const char* sprite, const std::string& key,
+                         std::function<void()> click) {
+    engine::Button* btn = b.Btn(w, name, pos, size, sprite, " ", std::move(click));
+    b.Translate(b.Caption(btn), key);
+    return btn;
+  }
+  static void Close() { Popups()->CloseWindow(); }
+};
+
+// The dust earned while away: taken as it is, or doubled for a video.
+void BuildIncomeWindow(WindowKit& k) {
+  namespace O = layout::overlays;
+  Builder& b = k.b;
+  Object* w = k.Window("GetWisps", "wisps", O::kWispsWindowSize, false);
+  b.Picture(w, "icon", O::kWispsIconPos, O::kWispsIconSize, "item_dust");
+  engine::Text* earned = b.Label(w, "L_passive_wisp_count", O::kWispsTextPos, O::kWindowTextSize, pal::kBody);
+  earned->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  k.Button(w, "take", {O::kWindowButtonsX[0], O::kWispsButtonY}, O::kWindowButtonSize, "button", "btn_take", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->GetPassiveWisps();
+  });
+  k.Button(w, "double", {O::kWindowButtonsX[1], O::kWispsButtonY}, O::kWindowButtonSize, "button_accent", "btn_double", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->DoublePassiveWisps();
+  });
+}
+
+// The end of a run: the shards it earned, and the choice that grants them
+// and opens the soul upgrades; then the upgrades and the new run itself.
+void BuildEndOfRunWindows(WindowKit& k) {
+  namespace O = layout::overlays;
+  Builder& b = k.b;
+  Object* end = k.Window("EndChoose", "end_choose", O::kEndWindowSize, false);
+  k.Body(end, "win_end_choose_descr", O::kEndTextPos, O::kEndTextSize);
+  const char* kShardRows[2][2] = {{"shards_for_level", "L_count_shards_01"}, {"shards_for_characteristics", "L_count_shards_02"}};
+  for (int i = 0; i < 2; ++i) {
+    const float y = O::kEndRowY[i];
+    engine::Text* name = b.Label(end, std::string("name_") + kShardRows[i][1], {O::kEndRowNameX, y}, O::kEndRowNameSize, pal::kSmall,
+                                 TextAnchor::middle_left, pal::kTextSecondary);
+    name->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    b.Translate(name, kShardRows[i][0]);
+    b.Picture(end, "shard", {O::kEndRowIconX, y}, O::kEndRowIconSize, "icon_shards");
+    b.Label(end, kShardRows[i][1], {O::kEndRowValueX, y}, O::kEndRowValueSize, pal::kTitle, TextAnchor::middle_left, pal::kText, "0");
+  }
+  k.Button(end, "choose", {0.0f, O::kEndButtonY}, O::kWideButtonSize, "button_accent", "btn_take_shards", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->PrepareToNewGame();
+  });
+
+  Object* shards = k.Window("Shards", "shards", O::kRebirthWindowSize, false);
+  k.Body(shards, "win_shards_descr", O::kRebirthTextPos, O::kRebirthTextSize);
+  auto* rebirth = shards->add_component<RebirthDialogView>();
+  for (int i = 0; i < 3; ++i) {
+    const float y = O::kRebirthRowY[i];
+    const size_t row = static_cast<size_t>(i);
+    const std::string key = RebirthDialogView::kRowKeys[row];
+    b.Translate(b.Label(shards, "name_" + key, {O::kRebirthNameX, y + O::kRebirthNameDY}, O::kRebirthNameSize, pal::kSmall,
+                        TextAnchor::middle_left, pal::kTextSecondary),
+                "soul_" + key);
+    rebirth->before_labels[row] = b.Label(shards, "before", {O::kRebirthBeforeX, y}, O::kRebirthValueSize, pal::kBody, TextAnchor::middle_left);
+    b.Label(shards, "arrow", {O::kRebirthArrowX, y}, {40.0f, 40.0f}, pal::kBody, TextAnchor::middle_center, pal::kTextSecondary, "→");
+    rebirth->after_labels[row] =
+        b.Label(shards, "after", {O::kRebirthAfterX, y}, O::kRebirthValueSize, pal::kBody, TextAnchor::middle_left, pal::kStamina);
+    engine::Button* buy = b.Btn(shards, "buy_" + key, {O::kRebirthBuyX, y}, O::kRebirthBuySize, "button", "",
+                                [r = engine::Ref<RebirthDialogView>(rebirth), key] {
+                                  if (r) r->AddCharacteristic(key);
+                                });
+    rebirth->btn_images[row] = buy->object().get_component<engine::Image>();
+    b.Picture(&buy->object(), "shard", {-40.0f, 0.0f}, {36.0f, 36.0f}, "icon_shards");
+    rebirth->cost_labels[row] = b.Label(&buy->object(), "cost", {30.0f, 0.0f}, {100.0f, 50.0f}, pal::kBody, TextAnchor::middle_center);
+  }
+  rebirth->all_shards_label = b.Label(shards, "all_shards", {0.0f, O::kRebirthLeftY}, {600.0f, 50.0f}, pal::kBody);
+  rebirth->btn_pictures = {b.Sprite("button"), b.Sprite("button_accent")};
+  k.Button(shards, "new_game", {0.0f, O::kRebirthButtonY}, O::kWideButtonSize, "button_accent", "btn_new_game", [] {
+    if (GameManager* gm = Find<GameManager>()) gm->StartNewGame();
+  });
+}
+
+// The windows that tell one thing and close: the alert, the urn, the new
+// version (to the store or later), taking a giftstone out, the essence shop's
+// refusals and the support message's outcome.
+void BuildNoticeWindows(WindowKit& k, PopupManager* popups) {
+  namespace O = layout::overlays;
+  Builder& b = k.b;
+  Object* alert = k.Window("Alert", "alert", O::kWindowSize, true);
+  popups->alert_msg = b.Label(alert, "msg", O::kWindowTextPos, O::kWindowTextSize, pal::kBody);
+  popups->alert_msg->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  k.Button(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
+
+  // The urn slots are the rewards'; the window tells where the urn waits.
+  Object* urn = k.Window("DropUrnDialog", "urn", O::kWindowSize, true);
+  k.Body(urn, "win_urn_descr");
+  k.Button(urn, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
+
+  Object* upgrade = k.Window("NeedUpgrade", "need_upgrade", O::kWindowSize, true);
+  k.Body(upgrade, "win_need_upgrade_descr");
+  k.Button(upgrade, "update", {O::kWindowButtonsX[0], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button_accent", "btn_update", [] {
+    if (HardwareManager* hw = Find<HardwareManager>()) hw->OpenStore();
+  });
+  k.Button(upgrade, "later", {O::kWindowButtonsX[1], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button", "btn_later",
+           WindowKit::Close);
+
+  // Its body, confirm and cancel are the giftstone screens' own.
+  build_extract_prompt(k.Window("ExtractGiftstonePrompt", "extract", O::kWindowSize, true));
+
+  const std::pair<const char*, const char*> kPlain[] = {{"NotEnoughEssence", "not_enough"},
+                                                        {"AncientFuryNowActive", "ancient_fury"},
+                                                        {"SuccessSendEmail", "email_ok"},
+                                                        {"FailureSendEmail", "email_fail"}};
+  for (const auto& [name, title] : kPlain) {
+    Object* w = k.Window(name, title, O::kWindowSize, true);
+    k.Body(w, std::string("win_") + title + "_descr");
+    k.Button(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
+  }
+}
+
 void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
   namespace O = layout::overlays;
   Object* layer = b.Full(root, "Popups");
   popups->conteiner = b.Group(layer, 0.0f, false);
   b.Img(layer, "white", pal::kDim)->raycast_target = true;
-  auto window = [&](const std::string& name, const std::string& title, Vec2 size = O::kWindowSize) {
-    Object* w = b.Ui(layer, name, {0, 0}, size);
-    b.Img(w, "panel", {1, 1, 1, 1}, true);
-    b.Translate(b.Label(w, "title", {0.0f, size.y / 2.0f - 60.0f}, O::kWindowTitleSize, pal::kTitle), std::string("win_") + title);
-    b.Btn(w, "close", {size.x / 2.0f - 45.0f, size.y / 2.0f - 45.0f}, {60.0f, 60.0f}, "close", "", [] { Popups()->CloseWindow(); });
-    popups->popups_obj.push_back(w);
-    return w;
-  };
-  Object* alert = window("Alert", "alert");
-  popups->alert_msg = b.Label(alert, "msg", O::kWindowTextPos, O::kWindowTextSize, pal::kBody);
-  b.Translate(b.Caption(b.Btn(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
-                              [] { Popups()->CloseWindow(); })),
-              "btn_ok");
-
-  Object* wisps = window("GetWisps", "wisps");
-  b.Label(wisps, "L_passive_wisp_count", O::kWindowTextPos, O::kWindowTextSize, pal::kTitle);
-
-  Object* shards = window("Shards", "shards", O::kRebirthWindowSize);
-  b.Label(shards, "L_count_shards_01", {0.0f, 270.0f}, {600.0f, 40.0f}, pal::kBody);
-  b.Label(shards, "L_count_shards_02", {0.0f, 230.0f}, {600.0f, 40.0f}, pal::kBody);
-  auto* rebirth = shards->add_component<RebirthDialogView>();
-  for (int i = 0; i < 3; ++i) {
-    const float y = O::kRebirthRowY[i];
-    rebirth->before_labels[static_cast<size_t>(i)] = b.Label(shards, "before", {-220.0f, y}, {150.0f, 40.0f}, pal::kBody);
-    rebirth->after_labels[static_cast<size_t>(i)] = b.Label(shards, "after", {-60.0f, y}, {150.0f, 40.0f}, pal::kBody,
-                                                            TextAnchor::middle_center, pal::kStamina);
-    engine::Button* buy = b.Btn(shards, "buy", {180.0f, y}, {200.0f, 80.0f}, "button", "",
-                                [r = engine::Ref<RebirthDialogView>(rebirth), key = std::string(RebirthDialogView::kRowKeys[i])] {
-                                  if (r) r->AddCharacteristic(key);
-                                });
-    rebirth->btn_images[static_cast<size_t>(i)] = buy->object().get_component<engine::Image>();
-    rebirth->cost_labels[static_cast<size_t>(i)] = b.Label(&buy->object(), "cost", {0, 0}, {180.0f, 60.0f}, pal::kBody);
-  }
-  rebirth->all_shards_label = b.Label(shards, "all_shards", {0.0f, -220.0f}, {600.0f, 50.0f}, pal::kBody);
-  rebirth->btn_pictures = {b.Sprite("button"), b.Sprite("button_accent")};
-
-  const std::pair<const char*, const char*> kPlain[] = {
-      {"EndChoose", "end_choose"},         {"DropUrnDialog", "urn"},
-      {"NeedUpgrade", "need_upgrade"},      {"ExtractGiftstonePrompt", "extract"},
-      {"NotEnoughEssence", "not_enough"},   {"AncientFuryNowActive", "ancient_fury"},
-      {"SuccessSendEmail", "email_ok"},     {"FailureSendEmail", "email_fail"}};
-  for (const auto& [name, title] : kPlain) {
-    Object* w = window(name, title);
-    if (std::string_view(name) == "ExtractGiftstonePrompt") {
-      build_extract_prompt(w);
-      continue;
-    }
-    b.Translate(b.Caption(b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
-                                [] { Popups()->CloseWindow(); })),
-                "btn_ok");
-  }
-  Object* effect = b.Ui(layer, "urn_effect", {0.0f, 0.0f}, O::kGlowSize);
+  // The urn window's decoration, behind the windows, risen above its top.
+  Object* effect = b.Ui(layer, "urn_effect", O::kUrnGlowPos, O::kUrnGlowSize);
   b.Img(effect, "glow")->raycast_target = false;
   effect->add_component<UIRotate>();
   popups->effect = effect;
   effect->set_active(false);
+  WindowKit kit{b, layer, popups};
+  BuildNoticeWindows(kit, popups);
+  BuildIncomeWindow(kit);
+  BuildEndOfRunWindows(kit);
   for (auto& w : popups->popups_obj)
     if (Object* o = w.get()) o->set_active(false);
 }
 
 // ----- drop presentation and screen effects -----
 
-void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, const GameScreenParts& screen) {
+engine::ParticleSystem* UiParticles(Builder& b, Object* parent, const std::string& name, Vec2 pos,
+                                    const engine::ParticleSettings& settings) {
+  Object* o = b.Ui(parent, name, pos, {0.0f, 0.0f});
+  auto* p = o->add_component<engine::ParticleSystem>();
+  p->set_settings(settings);
+  return p;
+}
+
+// Particle settings in canvas units.
+engine::ParticleSettings UiBurst(Color color, int count, Vec2 size, Vec2 speed, Vec2 life, engine::Vec3 direction, float spread) {
+  engine::ParticleSettings s;
+  s.duration = 1.0f;
+  s.looping = false;
+  s.play_on_enable = false;
+  s.start_lifetime = engine::MinMax::between(life.x, life.y);
+  s.start_speed = engine::MinMax::between(speed.x, speed.y);
+  s.start_size = engine::MinMax::between(size.x, size.y);
+  s.start_color = engine::MinMaxColor::constant(color);
+  s.rate_over_time = 0.0f;
+  s.bursts = {{0.0f, count}};
+  s.direction = direction;
+  s.spread_angle = spread;
+  return s;
+}
+
+engine::ParticleSettings UiStream(Color color, float rate, Vec2 size, Vec2 speed, Vec2 life, engine::Vec3 direction, float spread,
+                                  float radius) {
+  engine::ParticleSettings s;
+  s.duration = 1.0f;
+  s.looping = true;
+  s.play_on_enable = false;
+  s.start_lifetime = engine::MinMax::between(life.x, life.y);
+  s.start_speed = engine::MinMax::between(speed.x, speed.y);
+  s.start_size = engine::MinMax::between(size.x, size.y);
+  s.start_color = engine::MinMaxColor::constant(color);
+  s.rate_over_time = rate;
+  s.direction = direction;
+  s.spread_angle = spread;
+  s.radius = radius;
+  return s;
+}
+
+// The fight's effects on the game screen: the enemy's strikes, the drain,
+// Ire of Ancients, the player's statuses and the level-up flash.
+void BuildFightEffects(Builder& b, Object* root, VFXManager* vfx) {
+  namespace F = layout::effects;
+  // The enemy's elemental strikes (fire, ice, poison, shock) burst from the
+  // card towards the player.
+  const Color kElements[4] = {pal::kFire, pal::kIce, pal::kPoison, pal::kShock};
+  const char* kElementNames[4] = {"fire", "ice", "poison", "shock"};
+  vfx->strikes.clear();
+  for (int i = 0; i < 4; ++i) {
+    engine::ParticleSystem* p = UiParticles(b, root, std::string("strike_") + kElementNames[i], F::kStrikePos,
+                                            UiBurst(kElements[i], 40, {16.0f, 34.0f}, {350.0f, 700.0f}, {0.35f, 0.6f},
+                                                    {0.0f, -1.0f, 0.0f}, 50.0f));
+    p->object().set_active(false);
+    vfx->strikes.emplace_back(p);
+  }
+  // The life drain: red motes rising from the hit-point bar to the card.
+  engine::ParticleSettings drain = UiStream(pal::kHp, 45.0f, {14.0f, 26.0f}, {480.0f, 640.0f}, {0.6f, 0.8f}, {0.0f, 1.0f, 0.0f}, 8.0f,
+                                            F::kDrainRadius);
+  drain.play_on_enable = true;
+  engine::ParticleSystem* drain_fx = UiParticles(b, root, "DrainEffect", F::kDrainPos, drain);
+  drain_fx->object().set_active(false);
+  vfx->drain_effect = &drain_fx->object();
+  // Ire of Ancients: golden sparks round the card while it runs.
+  vfx->ancient_fury = UiParticles(b, root, "AncientFuryEffect", F::kCardCentre,
+                                  UiStream(pal::kShock, 40.0f, {16.0f, 34.0f}, {60.0f, 160.0f}, {0.6f, 1.0f}, {0.0f, 1.0f, 0.0f},
+                                           180.0f, F::kFuryRadius));
+  // The player's own statuses over the vital bars: fire, poison, shock (ice is the frost).
+  vfx->m_UserElementEffects = {
+      UiParticles(b, root, "UserFireEffect", F::kPlayerCentre,
+                  UiStream(pal::kFire, 30.0f, {20.0f, 40.0f}, {80.0f, 160.0f}, {0.5f, 0.9f}, {0.0f, 1.0f, 0.0f}, 25.0f, F::kPlayerRadius)),
+      UiParticles(b, root, "UserPoisonEffect", F::kPlayerCentre,
+                  UiStream(pal::kPoison, 20.0f, {16.0f, 30.0f}, {40.0f, 90.0f}, {0.8f, 1.2f}, {0.0f, 1.0f, 0.0f}, 30.0f, F::kPlayerRadius)),
+      UiParticles(b, root, "UserShockEffect", F::kPlayerCentre,
+                  UiStream(pal::kShock, 30.0f, {8.0f, 16.0f}, {200.0f, 400.0f}, {0.15f, 0.3f}, {0.0f, 1.0f, 0.0f}, 180.0f, F::kPlayerRadius)),
+  };
+  // The spirit level's flash.
+  Object* lvlup = b.Full(root, "LvlUpFlash");
+  auto* flash = lvlup->add_component<FlashOut>();
+  flash->group = b.Group(lvlup, 1.0f, false);
+  b.Picture(lvlup, "glow", F::kCardCentre, F::kLvlUpGlowSize, "glow");
+  b.Translate(b.Label(lvlup, "text", F::kCardCentre, F::kLvlUpTextSize, F::kLvlUpFont, TextAnchor::middle_center, pal::kShock),
+              "level_up")
+      ->effect = engine::TextEffect::outline;
+  lvlup->set_active(false);
+  vfx->lvlup = lvlup;
+}
+
+struct EffectParts {
+  UICardView* death_card = nullptr;
+  engine::Image* death_picture = nullptr;
+  engine::Text* death_descr = nullptr;
+  engine::Text* death_count = nullptr;
+};
+
+EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, const GameScreenParts& screen) {
   namespace O = layout::overlays;
+  namespace F = layout::effects;
+  EffectParts parts;
   Object* frost = b.Full(root, "Frost");
   engine::Image* frost_img = b.Img(frost, "frost", {1, 1, 1, 0});
   frost_img->raycast_target = false;
@@ -683,6 +1114,8 @@ void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, cons
   ce->m_Claws2 = screen.claws[1];
   vfx->m_ClawsAttack = ce;
 
+  BuildFightEffects(b, root, vfx);
+
   Object* layer = b.Full(menus, "FullScreenEffect");
   vfx->full_screen_eff_conteiner = b.Group(layer, 0.0f, false);
   b.Img(layer, "white", pal::kDim);
@@ -691,19 +1124,34 @@ void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, cons
   glow->add_component<UIRotate>();
   Object* fly = b.Ui(layer, "item", {0.0f, 40.0f}, O::kGlowSize);
   vfx->item_bg = b.Picture(fly, "item_bg", {0, 0}, {300.0f, 300.0f}, "item_bg");
-  vfx->item_icon = b.Picture(fly, "item_icon", {0, 0}, {180.0f, 180.0f}, "icon_dust");
+  vfx->item_icon = b.Picture(fly, "item_icon", {0, 0}, {180.0f, 180.0f}, "item_dust");
   vfx->effect_objs = {glow, fly};
+  // Icons by the presentation's index: dust, essence, the four marks, the
+  // ancient scroll piece, soul shards, the resistance bonus, Ire of
+  // Ancients, purification, summons of lums.
+  vfx->item_sprites.clear();
+  for (const char* icon : {"item_dust", "item_essence", "mark_fire", "mark_ice", "mark_poison", "mark_lightning", "ancient_piece",
+                           "item_shards", "resist_bonus", "icon_ire", "icon_purification", "icon_lums"})
+    vfx->item_sprites.push_back(b.Sprite(icon));
   vfx->effect_title = b.Label(layer, "effect_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kShock);
   vfx->effect_text = b.Label(layer, "effect_text", O::kAmountPos, O::kAmountSize, 50);
   vfx->effect_death_title =
-      b.Label(layer, "effect_death_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp);
+      b.Label(layer, "effect_death_title", O::kDeathTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp);
   b.Translate(vfx->effect_death_title.get(), "death_mark_title");
   vfx->effect_death_title->object().set_active(false);
+  // The card of a new death mark: its picture, what it does and the count.
   Object* card = b.Ui(layer, "death_card", {0.0f, 40.0f}, O::kDeathCardSize);
   b.Img(card, "death_card");
+  parts.death_picture = b.Picture(card, "death_card_picture", O::kDeathPicturePos, O::kDeathPictureSize, "dead_mark_enemy");
+  parts.death_descr = b.Label(card, "death_card_descr", O::kDeathDescrPos, O::kDeathDescrSize, pal::kBody);
+  parts.death_descr->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  parts.death_count =
+      b.Label(card, "death_count", O::kDeathCountPos, O::kDeathCountSize, pal::kTitle, TextAnchor::middle_right, pal::kHp, "x 1");
+  parts.death_count->object().set_active(false);
   auto* view = card->add_component<UICardView>();
   view->alpha_group = b.Group(card, 1.0f, false);
   vfx->effect_obj_c = view;
+  parts.death_card = view;
   card->set_active(false);
   Object* booster = b.Ui(layer, "booster", {0.0f, 40.0f}, O::kDeathCardSize);
   auto* be = booster->add_component<BoosterEffect>();
@@ -713,7 +1161,7 @@ void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, cons
   vfx->booster_effect = be;
   booster->set_active(false);
   engine::Button* drop_close = b.Btn(layer, "close", O::kDropClosePos, O::kDropCloseSize, "button_accent", " ", [] {
-    VFXManager* v = VFXManager::Instance();
+    VFXManager* v = Find<VFXManager>();
     if (!v) return;
     if (v->cur_full_effect_id == 1)
       v->StopFullScreenEffect(1);
@@ -722,6 +1170,20 @@ void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, cons
   });
   b.Translate(b.Caption(drop_close), "btn_ok");
   layer->set_active(false);
+
+  // One-shot giftstone effects over the panels: 0 broken, 1 repaired.
+  engine::ParticleSettings broke = UiBurst(pal::kTextSecondary, 50, {14.0f, 30.0f}, {250.0f, 600.0f}, {0.4f, 0.8f},
+                                           {0.0f, 1.0f, 0.0f}, 180.0f);
+  engine::ParticleSettings repaired = UiBurst(pal::kStamina, 50, {14.0f, 30.0f}, {150.0f, 400.0f}, {0.5f, 1.0f},
+                                              {0.0f, 1.0f, 0.0f}, 180.0f);
+  broke.play_on_enable = repaired.play_on_enable = true;
+  vfx->effects.clear();
+  for (const auto& [name, settings] : {std::pair{"GiftstoneBroke", broke}, std::pair{"GiftstoneRepaired", repaired}}) {
+    engine::ParticleSystem* p = UiParticles(b, menus, name, F::kGiftstoneEffectPos, settings);
+    p->object().set_active(false);
+    vfx->effects.emplace_back(&p->object());
+  }
+  return parts;
 }
 
 }  // namespace
@@ -745,12 +1207,12 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
 
   const GameScreenParts screen = BuildGameScreen(b, root);
   const PanelParts panel = BuildGamePanel(b, menus, nav);
-  BuildSidePanels(b, menus, nav);
+  BuildSidePanels(b, menus, nav, screen.fps);
   GiftstoneUiParts gifts;
   build_giftstone_list(nav->side_panels[2]->content.get(), gifts);
   build_giftstone_details(nav->side_panels[3]->content.get(), gifts);
   BuildWindows(b, menus, popups);
-  BuildEffects(b, root, menus, vfx, screen);
+  const EffectParts effects = BuildEffects(b, root, menus, vfx, screen);
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;
@@ -762,6 +1224,17 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   binder->card_coverflow = panel.cards;
   binder->toogle_arrow = panel.toggle;
   binder->arrow_highlights = {panel.highlights[0], panel.highlights[1]};
+  binder->lvl_selector = screen.strip;
+  binder->stat_hints = {panel.hints[0], panel.hints[1], panel.hints[2]};
+  binder->ancient_fury_icon = screen.ancient_fury_icon;
+  binder->death_card = &effects.death_card->object();
+  binder->death_picture = effects.death_picture;
+  binder->death_descr = effects.death_descr;
+  binder->death_count = effects.death_count;
+  binder->hp_splitter = screen.hp_splitter;
+  binder->hp_disable = screen.hp_disable;
+  // The mark card's pictures: 0 enemy hit points, 1 the player's, 2 damage.
+  binder->dead_mark_sprites = {b.Sprite("dead_mark_enemy"), b.Sprite("dead_mark_hp"), b.Sprite("dead_mark_dmg")};
 }
 
 }  // namespace scenes

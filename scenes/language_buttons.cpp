@@ -47,7 +47,11 @@ engine::Object* build_language_buttons(engine::Engine& e, engine::Object* parent
     label->color = layout::kText;
     // Each language's own name, the same in every file; the font chain
     // falls back to the CJK face for the names the current font lacks.
-    label_obj->add_component<TranslateItem>()->key_name = "lang_name_" + code;
+    // The label is named at once: the row may be built inside a hidden panel,
+    // whose items the language manager reaches before they wake.
+    auto* item = label_obj->add_component<TranslateItem>();
+    item->obj_to_translate = label;
+    item->key_name = "lang_name_" + code;
   }
   return row;
 }

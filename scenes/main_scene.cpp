@@ -14,6 +14,7 @@
 #include "game/core/MySceneManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/ProgressBarControl.h"
+#include "platform/ads.h"
 #include "platform/settings.h"
 #include "scenes/boot.h"
 #include "scenes/scene_parts.h"
@@ -131,6 +132,12 @@ void build_main(engine::Engine& e, engine::Scene&) {
 
   // The desktop stand-in of the rewarded videos draws through this.
   managers->add_component<VideoOverlay>();
+  // The rewarded-video service starts once per run, with the settings' game
+  // identifier; without one (or where it is not supported) it stays off.
+  const platform::Settings& settings = platform::Settings::get();
+  platform::RewardedVideoService& videos = platform::rewarded_videos();
+  if (!settings.ads_game_id.empty() && videos.is_supported() && !videos.is_initialized())
+    videos.initialize(settings.ads_game_id, settings.ads_test);
 
   // Its first run starts the first load, so it comes after the loader is set.
   managers->add_component<BundleManager>();

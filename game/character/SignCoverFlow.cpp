@@ -10,8 +10,8 @@
 #include "game/combat/GameFlowManager.h"
 #include "game/core/CoroutineUtil.h"
 #include "game/core/GameSignals.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/core/Managers.h"
-#include "game/giftstones/TalentsSystem.h"
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
@@ -66,16 +66,33 @@ void SignCoverFlow::start() {
     slots_pos[static_cast<size_t>(i)] = slots[static_cast<size_t>(i)] ? slots[static_cast<size_t>(i)]->rect.get() : nullptr;
     slots_positions[static_cast<size_t>(i)] = {400.0f * static_cast<float>(i - 1), 220.0f, 0.0f};
   }
+  started_ = true;
+  Init();
+}
+
+bool SignCoverFlow::SaveRead() {
+  SaveLoadSystem* save = Find<SaveLoadSystem>();
+  return !save || save->loaded;
+}
+
+void SignCoverFlow::Init() {
+  // The locked layout depends on the onboarding state of the save: it waits
+  // until the save has been read (the carousel may start first).
+  if (!started_ || layout_done_ || !SaveRead()) return;
+  layout_done_ = true;
   if (OnboardingState() <= 14) {
     StepNextNow();
     StepNextNow();
   }
-  started_ = true;
   RedrawParams();
 }
 
 void SignCoverFlow::on_enable() {
-  if (started_) RedrawParams();
+  if (!started_) return;
+  if (!layout_done_)
+    Init();
+  else
+    RedrawParams();
 }
 
 void SignCoverFlow::StepNextNow() {
@@ -120,6 +137,8 @@ void SignCoverFlow::Home() {
 
 void SignCoverFlow::RedrawParams() {
   static const char* kTitles[] = {"sign_attack_up", "sign_defend_up", "sign_magic_up"};
+  // Before the start-up layout the shown sign is not yet the right one.
+  if (!layout_done_) return;
   if (curent_value < 0 || curent_value > 2) return;
   RPGSignManager* sm = RPGSignManager::Instance();
   if (!sm) return;
@@ -135,7 +154,6 @@ void SignCoverFlow::GenerateParamText(const OrderedMap<std::string, GiftParam>& 
   pool.clear();
   if (!param_row_prefab || !params_conteiner) return;
   RPGSignManager* sm = RPGSignManager::Instance();
-  TalentsSystem* talents = TalentsSystem::Instance();
   int k = 0;
   for (const auto& [key, bonus] : _sign_pars) {
     engine::Object* o = engine().instantiate(param_row_prefab, &params_conteiner->object());
@@ -144,13 +162,14 @@ void SignCoverFlow::GenerateParamText(const OrderedMap<std::string, GiftParam>& 
     if (!row) continue;
     pool.push_back(row);
     row->SetPos(static_cast<float>(k) * -30.0f);
-    row->Init(talents ? talents->GeLocalizationParamText(key) : key, sm ? sm->GetCharacteristicString(key, bonus.val) : "",
+    row->Init(FrameServices::Current().GetLocalText("par_" + key), sm ? sm->GetCharacteristicString(key, bonus.val) : "",
               bonus.type);
     ++k;
   }
 }
 
 void SignCoverFlow::update() {
+  if (!layout_done_) Init();
   if (OnboardingState() <= 14) return;
   NavigationManager* nav = Find<NavigationManager>();
   if (!nav || nav->cur_panel != PanelName::Sign) return;

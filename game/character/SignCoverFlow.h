@@ -65,6 +65,10 @@ class SignCoverFlow : public engine::Behaviour {
   int first_touch = -1;
 
   void start() override;
+  // The start-up layout that depends on the onboarding state (the magic sign
+  // shown and the carousel locked below state 15), once the save has been
+  // read; then the first redraw. Called at start and until it has run.
+  void Init();
   void update() override;
   // Redraws whenever its panel is shown, so the rows are never stale or empty.
   void on_enable() override;
@@ -82,5 +86,7 @@ class SignCoverFlow : public engine::Behaviour {
   void MoveSlot(int i, int towards, float t);
   engine::Routine NextAnim();
   engine::Routine PreviewAnim();
+  static bool SaveRead();
   bool started_ = false;
+  bool layout_done_ = false;
 };

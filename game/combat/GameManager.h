@@ -64,7 +64,7 @@ class GameManager : public SingletonCrossScene<GameManager>, public IRPGEvent {
   engine::Ref<ComboControl> combo;
   engine::Ref<BuyBtnController> buy_btn_control;
   std::vector<engine::SpritePtr> npc_borders;
-  std::vector<std::shared_ptr<engine::AudioClip>> card_sound_effects;
+  std::vector<std::shared_ptr<const engine::AudioClip>> card_sound_effects;
   engine::Ref<EnemyHPControl> en_hp_control;
   engine::Ref<UserFireController> user_fire;
   std::vector<engine::Ref<engine::ParticleSystem>> tapvfx;

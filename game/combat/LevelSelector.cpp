@@ -50,10 +50,13 @@ void LevelSelector::StartNewGame() {
     shift = 0;
     Layout(0.0f, 1);
   }
+  // A new run never starts in the back-level mode, whether or not the strip
+  // has its next button.
   engine::Object* next = btn_next.get();
-  if (next && next->active_self()) {
+  GameManager* gm = GameManager::Instance();
+  if ((next && next->active_self()) || (gm && gm->back_level)) {
     if (engine::Object* marker = label_cur_lvl.get()) marker->set_active(true);
-    next->set_active(false);
-    if (GameManager* gm = GameManager::Instance()) gm->back_level = false;
+    if (next) next->set_active(false);
+    if (gm) gm->back_level = false;
   }
 }

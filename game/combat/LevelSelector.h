@@ -1,6 +1,6 @@
 // The level strip over the fight: numbered labels 78 units apart, the current
-// level at x = 0. This holds the layout at start and after a rebirth; the
-// stepping and back-level mode join with the fight.
+// level at x = 0, its steps forward and back, and the back-level mode (the
+// current-level marker hidden, the next button shown).
 #pragma once
 
 #include <cstdint>

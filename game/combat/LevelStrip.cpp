@@ -27,7 +27,9 @@ bool Shown(const engine::Ref<engine::Object>& o) {
 void LevelSelector::Next() {
   if (isAnimSwitch) return;
   GameManager* gm = GameManager::Instance();
-  if (Shown(btn_next)) {
+  // The mode is the battle manager's flag: a strip without its next button
+  // still leaves it, so a run always advances again.
+  if (Shown(btn_next) || (gm && gm->back_level)) {
     SetActive(label_cur_lvl, true);
     SetActive(btn_next, false);
     if (gm) {

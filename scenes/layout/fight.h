@@ -27,6 +27,11 @@ constexpr engine::Vec2 kHpTargetAt{0.0f, -240.0f};     // the hit-point bar
 constexpr engine::Vec2 kPoolAt{0.0f, 160.0f};          // wisps rise from the card
 constexpr engine::Vec2 kPlayerFlameAt{-320.0f, -120.0f};  // beside the sign picture
 constexpr float kWispScale = 1.0f;
+// The touch effects wait over the card until a finger moves them.
+constexpr engine::Vec2 kTouchRestAt{0.0f, 160.0f};
+constexpr engine::Vec2 kShieldAt{0.0f, -230.0f};
+constexpr float kShieldScale = 9.0f;  // the 5.12-unit flip-book to about 530 canvas units
+constexpr engine::Vec2 kMagicRingSize{150.0f, 150.0f};
 constexpr engine::Vec3 kWispColliderSize{4.0f, 4.0f, 4.0f};
 
 // Views on the game screen.

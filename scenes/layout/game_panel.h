@@ -17,6 +17,11 @@ constexpr engine::Vec2 kArrowPos{0.0f, 0.0f}, kArrowSize{120.0f, 56.0f};
 constexpr float kBuyButtonX[3] = {-240.0f, 0.0f, 240.0f};
 constexpr float kBuyButtonY = -10.0f;
 constexpr engine::Vec2 kBuyButtonSize{220.0f, 150.0f};
+// The "?" of each buy button, in its upper right corner; the hint it holds
+// up stands above the strip (relative to the strip's centre).
+constexpr engine::Vec2 kHintButtonPos{88.0f, 52.0f}, kHintButtonSize{40.0f, 40.0f};
+constexpr engine::Vec2 kHintPos{0.0f, 175.0f}, kHintSize{680.0f, 120.0f};
+constexpr engine::Vec2 kHintTextSize{640.0f, 104.0f};
 // The tabs: anchored at the bottom centre by their bottom edge.
 constexpr float kTabsHiddenY = -110.0f;
 constexpr engine::Vec2 kTabsSize{750.0f, 100.0f};
@@ -34,7 +39,8 @@ constexpr engine::Vec2 kCurrencySize{320.0f, 36.0f};
 constexpr engine::Vec2 kSignViewSize{300.0f, 300.0f};
 constexpr engine::Vec2 kSignNamePos{0.0f, 420.0f}, kSignNameSize{600.0f, 50.0f};
 constexpr engine::Vec2 kCarouselPrevPos{-320.0f, 220.0f}, kCarouselNextPos{320.0f, 220.0f}, kCarouselButtonSize{70.0f, 90.0f};
-constexpr engine::Vec2 kParamsPos{0.0f, -100.0f}, kParamsSize{600.0f, 420.0f};
+// The bonus rows fill the panel below the giftstone button, down to the tabs.
+constexpr engine::Vec2 kParamsPos{0.0f, -270.0f}, kParamsSize{600.0f, 540.0f};
 constexpr engine::Vec2 kParamRowSize{600.0f, 30.0f};
 constexpr engine::Vec2 kSlotButtonPos{0.0f, 40.0f}, kSlotButtonSize{260.0f, 70.0f};
 

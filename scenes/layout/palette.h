@@ -25,6 +25,10 @@ constexpr engine::Color kStamina = rgb(0x66BB6A);
 constexpr engine::Color kExp = rgb(0xAB47BC);
 constexpr engine::Color kArmor = rgb(0xB0BEC5);
 constexpr engine::Color kDim = rgb(0x0E1420, 0.75f);
+// The part of the hit-point bar that the death marks take away.
+constexpr engine::Color kHpDisabled = rgb(0x5D6B80, 0.92f);
+// The deaths left before the end of the run.
+constexpr engine::Color kDeathMarks = rgb(0x8E3B46);
 
 constexpr int kBody = 28;
 constexpr int kTitle = 36;

@@ -1,0 +1,251 @@
+// The shipped scene "Game", loaded as the player gets it: every reference a
+// Part says the scene sets is set, one row per manager and field. A new field
+// the scene must set is one more row.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/canvas.h"
+#include "engine/controls.h"
+#include "engine/particles.h"
+#include "engine/sprite_renderer.h"
+#include "game/cards/CardManager.h"
+#include "game/character/RebirthDialogView.h"
+#include "game/character/SignCoverFlow.h"
+#include "game/character/SignSwitcher.h"
+#include "game/combat/CombatMeters.h"
+#include "game/combat/DamagePool.h"
+#include "game/combat/DeadController.h"
+#include "game/combat/FloatingTexts.h"
+#include "game/combat/GameBlocker.h"
+#include "game/combat/GameFlowManager.h"
+#include "game/combat/GameManager.h"
+#include "game/combat/LevelSelector.h"
+#include "game/combat/StatusSystem.h"
+#include "game/core/AudioManager.h"
+#include "game/core/FPS.h"
+#include "game/core/LanguageSystem.h"
+#include "game/core/MySceneManager.h"
+#include "game/core/PauseControl.h"
+#include "game/rewards/WispManager.h"
+#include "game/ui/BuyBtnController.h"
+#include "game/ui/EffectScripts.h"
+#include "game/ui/NavigationManager.h"
+#include "game/ui/PopupManager.h"
+#include "game/ui/TabControl.h"
+#include "game/ui/UISwitchControl.h"
+#include "game/ui/VFXManager.h"
+#include "platform/settings.h"
+#include "tests/support/game_harness.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+// Every element is set, and there are `n` of them (0: any number but none).
+template <class C>
+bool All(const C& c, size_t n = 0) {
+  if (c.empty() || (n && c.size() != n)) return false;
+  for (const auto& e : c)
+    if (!e) return false;
+  return true;
+}
+
+struct Row {
+  const char* field;
+  std::function<bool()> set;
+};
+
+class Wiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameHarness::Options o;
+    o.test_scene = true;
+    h = std::make_unique<GameHarness>(o);
+    ASSERT_TRUE(h->run_until_scene("Game"));
+    h->step(2);
+    gm = h->manager<GameManager>();
+    ASSERT_NE(gm, nullptr);
+  }
+  // The first of its type, shown or not.
+  template <class T>
+  T* Any() {
+    auto all = h->engine().find_all<T>(true);
+    return all.empty() ? nullptr : all.front();
+  }
+  std::unique_ptr<GameHarness> h;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(Wiring, EveryReferenceTheSceneSetsIsSet) {
+  GameManager& g = *gm;
+  // The managers as the scenes hold them.
+#define MANAGER(T, name)          \
+  T* name##_ = h->manager<T>();   \
+  ASSERT_NE(name##_, nullptr) << #T; \
+  T& name = *name##_
+  MANAGER(DeadController, dead);
+  MANAGER(VFXManager, vfx);
+  MANAGER(GameFlowManager, flow);
+  MANAGER(AudioManager, audio);
+  MANAGER(PopupManager, popups);
+  MANAGER(NavigationManager, nav);
+  MANAGER(MySceneManager, loader);
+  MANAGER(PauseControl, pause);
+  MANAGER(LanguageSystem, lang);
+  MANAGER(StatusSystem, statuses);
+  MANAGER(WispManager, wisps);
+#undef MANAGER
+  LevelSelector* strip = g.lvl_selector.get();
+  ASSERT_NE(strip, nullptr);
+  SignCoverFlow* carousel = g.sign_coverflow.get();
+  ASSERT_NE(carousel, nullptr);
+  SignSwitcher* switcher = g.sign_switcher.get();
+  ASSERT_NE(switcher, nullptr);
+  UVTextureAnimator3* shield = g.shield_effect.get();
+  GameBlocker* lock = g.m_GameBlocker.get();
+  BuyBtnController* buy = g.buy_btn_control.get();
+  EnemyHPControl* frame = g.en_hp_control.get();
+  UserFireController* fire = g.user_fire.get();
+  ComboControl* combo = g.combo.get();
+  // Both stand hidden until shown.
+  FPS* fps = Any<FPS>();
+  RebirthDialogView* rebirth = Any<RebirthDialogView>();
+  UISwitchControl* languages = lang.ui_control.get();
+
+  const std::vector<Row> rows = {
+      // The battle manager.
+      {"GameManager.game_ui", [&] { return bool(g.game_ui); }},
+      {"GameManager.damage_pool", [&] { return bool(g.damage_pool); }},
+      {"GameManager.cost_pool", [&] { return bool(g.cost_pool) && bool(g.cost_pool->obj); }},
+      {"GameManager.hpstamina_pool", [&] { return bool(g.hpstamina_pool) && bool(g.hpstamina_pool->obj); }},
+      {"GameManager.card_obj", [&] { return bool(g.card_obj); }},
+      {"GameManager.lvl_selector", [&] { return bool(g.lvl_selector); }},
+      {"GameManager.sign_coverflow", [&] { return bool(g.sign_coverflow); }},
+      {"GameManager.card_coverflow", [&] { return bool(g.card_coverflow); }},
+      {"GameManager.sign_switcher", [&] { return bool(g.sign_switcher); }},
+      {"GameManager.combo", [&] { return combo && bool(combo->label) && bool(combo->position); }},
+      {"GameManager.buy_btn_control", [&] { return buy && All(buy->gamescreen_btn, 3) && buy->sprites.size() == 3; }},
+      {"GameManager.npc_borders", [&] { return All(g.npc_borders, 5); }},
+      {"GameManager.card_sound_effects", [&] { return All(g.card_sound_effects, 4); }},
+      {"GameManager.en_hp_control", [&] { return frame && bool(frame->obj) && bool(frame->bg); }},
+      {"GameManager.user_fire", [&] { return fire && All(fire->materials, 1) && All(fire->particles, 2); }},
+      {"GameManager.tapvfx", [&] { return All(g.tapvfx, 5); }},
+      {"GameManager.holdvfx", [&] { return All(g.holdvfx, 5); }},
+      {"GameManager.shield_effect", [&] { return shield && bool(shield->currentRenderer); }},
+      {"GameManager.ancient_fury_icon", [&] { return bool(g.ancient_fury_icon); }},
+      {"GameManager.toogle_arrow", [&] { return bool(g.toogle_arrow); }},
+      {"GameManager.arrow_highlights", [&] { return All(g.arrow_highlights, 2); }},
+      {"GameManager.magic_pb", [&] { return bool(g.magic_pb); }},
+      {"GameManager.magic_full", [&] { return bool(g.magic_full); }},
+      {"GameManager.magic_pb_sprites", [&] { return All(g.magic_pb_sprites, 5); }},
+      {"GameManager.stat_hints", [&] { return All(g.stat_hints, 3); }},
+      {"GameManager.m_GameBlocker", [&] { return lock && bool(lock->m_TimerView) && bool(lock->m_BuyPriseView) && bool(lock->m_watchVideoButton); }},
+      // The level strip.
+      {"LevelSelector.labels", [&] { return All(strip->labels, 4); }},
+      {"LevelSelector.texts", [&] { return All(strip->texts, 4); }},
+      {"LevelSelector.label_cur_lvl", [&] { return bool(strip->label_cur_lvl); }},
+      {"LevelSelector.btn_next", [&] { return bool(strip->btn_next); }},
+      // The death marks.
+      {"DeadController.dead_mark_sprites", [&] { return All(dead.dead_mark_sprites, 3); }},
+      {"DeadController.card_view", [&] { return bool(dead.card_view) && dead.card_view.get() == &vfx.effect_obj_c->object(); }},
+      {"DeadController.card_descr", [&] { return bool(dead.card_descr); }},
+      {"DeadController.card_illustration", [&] { return bool(dead.card_illustration); }},
+      {"DeadController.death_count_text", [&] { return bool(dead.death_count_text); }},
+      {"DeadController.hp_splitter", [&] { return bool(dead.hp_splitter); }},
+      {"DeadController.hp_disable_texture", [&] { return bool(dead.hp_disable_texture); }},
+      // The onboarding's objects and the enemy statuses' badges.
+      {"GameFlowManager.objs", [&] { return All(flow.objs, 7); }},
+      {"StatusSystem.status_sprites", [&] { return All(statuses.status_sprites, 5); }},
+      // The effects manager.
+      {"VFXManager.strikes", [&] { return All(vfx.strikes, 4); }},
+      {"VFXManager.lvlup", [&] { return bool(vfx.lvlup); }},
+      {"VFXManager.drain_effect", [&] { return bool(vfx.drain_effect); }},
+      {"VFXManager.full_screen_eff_conteiner", [&] { return bool(vfx.full_screen_eff_conteiner); }},
+      {"VFXManager.effect_objs", [&] { return All(vfx.effect_objs, 2); }},
+      {"VFXManager.effect_obj_c", [&] { return bool(vfx.effect_obj_c); }},
+      {"VFXManager.effects", [&] { return All(vfx.effects, 2); }},
+      {"VFXManager.item_sprites", [&] { return All(vfx.item_sprites, 12); }},
+      {"VFXManager.item_bg", [&] { return bool(vfx.item_bg); }},
+      {"VFXManager.item_icon", [&] { return bool(vfx.item_icon); }},
+      {"VFXManager.booster_effect", [&] { return bool(vfx.booster_effect); }},
+      {"VFXManager.effect_title", [&] { return bool(vfx.effect_title); }},
+      {"VFXManager.effect_text", [&] { return bool(vfx.effect_text); }},
+      {"VFXManager.effect_death_title", [&] { return bool(vfx.effect_death_title); }},
+      {"VFXManager.ancient_fury", [&] { return bool(vfx.ancient_fury); }},
+      {"VFXManager.m_ClawsAttack", [&] { return bool(vfx.m_ClawsAttack) && bool(vfx.m_ClawsAttack->m_Claws) && bool(vfx.m_ClawsAttack->m_Claws2); }},
+      {"VFXManager.m_UserElementEffects", [&] { return All(vfx.m_UserElementEffects, 3); }},
+      {"VFXManager.m_UserIceEffect", [&] { return bool(vfx.m_UserIceEffect); }},
+      // Sound, language, pause and the scene loader.
+      {"AudioManager.master", [&] { return audio.master != nullptr; }},
+      {"AudioManager.tracks", [&] { return All(audio.tracks); }},
+      {"AudioManager.clips", [&] { return All(audio.clips, 19); }},
+      {"AudioManager.slider_music", [&] { return bool(audio.slider_music); }},
+      {"AudioManager.slider_sound", [&] { return bool(audio.slider_sound); }},
+      {"LanguageSystem.ui_control", [&] { return languages && All(languages->states, 7) && languages->btn_sprites.size() == 2; }},
+      {"LanguageSystem.fonts", [&] { return lang.fonts.size() == 7; }},
+      {"PauseControl.pause_text", [&] { return bool(pause.pause_text); }},
+      {"PauseControl.fade", [&] { return bool(pause.fade); }},
+      {"MySceneManager.fade", [&] { return bool(loader.fade); }},
+      {"MySceneManager.load_screen", [&] { return bool(loader.load_screen); }},
+      {"MySceneManager.game_ui", [&] { return bool(loader.game_ui); }},
+      {"FPS.lbl", [&] { return fps && bool(fps->lbl); }},
+      // The windows.
+      {"PopupManager.conteiner", [&] { return bool(popups.conteiner); }},
+      {"PopupManager.effect", [&] { return bool(popups.effect); }},
+      {"PopupManager.alert_msg", [&] { return bool(popups.alert_msg); }},
+      {"PopupManager.popups",
+       [&] {
+         for (const char* w : {"Alert", "GetWisps", "Shards", "EndChoose", "DropUrnDialog", "NeedUpgrade", "ExtractGiftstonePrompt",
+                               "NotEnoughEssence", "AncientFuryNowActive", "SuccessSendEmail", "FailureSendEmail"})
+           if (!popups.popups.count(w)) return false;
+         return true;
+       }},
+      {"RebirthDialogView.labels",
+       [&] {
+         return rebirth && All(rebirth->before_labels, 3) && All(rebirth->after_labels, 3) && All(rebirth->cost_labels, 3) &&
+                All(rebirth->btn_images, 3) && All(rebirth->btn_pictures, 2) && bool(rebirth->all_shards_label);
+       }},
+      // Navigation, tabs and the sign views.
+      {"NavigationManager.ui_canvas", [&] { return bool(nav.ui_canvas); }},
+      {"NavigationManager.positions",
+       [&] {
+         return nav.pos_tabs && nav.pos_gp_bg && nav.pos_gp_bgfade && nav.pos_gp_bgborder && nav.pos_gp_content && nav.btn_gp_arrow;
+       }},
+      {"NavigationManager.side_panels", [&] { return All(nav.side_panels, 5); }},
+      {"NavigationManager.content", [&] { return All(nav.content, 6); }},
+      {"NavigationManager.tab_control",
+       [&] {
+         TabControl* tabs = nav.tab_control.get();
+         return tabs && All(tabs->tabs, 6) && All(tabs->tabs_icons, 6) && All(tabs->markers, 6) && All(tabs->tab_sprites, 18) &&
+                All(tabs->marker_sprites, 2);
+       }},
+      {"SignCoverFlow.params_conteiner", [&] { return bool(carousel->params_conteiner); }},
+      {"SignCoverFlow.param_row_prefab", [&] { return bool(carousel->param_row_prefab); }},
+      {"SignCoverFlow.slots", [&] { return All(carousel->slots, 3); }},
+      {"SignSwitcher.views",
+       [&] {
+         return All(switcher->slots, 3) && All(switcher->sprites, 3) && All(switcher->miniatures, 3) && All(switcher->min_miniatures, 3) &&
+                bool(switcher->cur_sign_img) && All(switcher->texts, 2) && bool(switcher->sign_switcher);
+       }},
+      // The wisps.
+      {"WispManager.raycast_cam", [&] { return bool(wisps.raycast_cam); }},
+      {"WispManager.targets", [&] { return bool(wisps.flame) && bool(wisps.hp_pos) && bool(wisps.pool_conteiner) && bool(wisps.wisp_obj); }},
+  };
+  for (const Row& row : rows) EXPECT_TRUE(row.set()) << row.field << " is not set by the scene";
+}
+
+TEST_F(Wiring, TheRewardedVideoServiceStartsFromTheSettings) {
+  EXPECT_EQ(h->videos().initialize_calls, 1);
+  EXPECT_EQ(h->videos().game_id, platform::Settings::get().ads_game_id);
+  EXPECT_EQ(h->videos().test_mode, platform::Settings::get().ads_test);
+  EXPECT_TRUE(h->videos().is_initialized());
+  // A second boot of the scenes does not start it again.
+  h->restart();
+  EXPECT_EQ(h->videos().initialize_calls, 1);
+}
+
+}  // namespace
