@@ -13,7 +13,13 @@ namespace {
 
 float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 
-engine::Color LerpColor(engine::Color a, engine::Color b, float t) {
+// Clamped, and at the end exactly the end (a + (b - a) need not give b).
+engine::Vec3 Lerp(engine::Vec3 a, engine::Vec3 b, float t) {
+  return t >= 1.0f ? b : engine::Vec3::lerp(a, b, Clamp01(t));
+}
+
+engine::Color Lerp(engine::Color a, engine::Color b, float t) {
+  if (t >= 1.0f) return b;
   t = Clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -35,7 +41,7 @@ void IntroManager::SetAlpha(engine::SpriteRenderer* sprite, float alpha) {
 }
 
 void IntroManager::SetWisp(engine::Vec3 from, engine::Vec3 to, float d) {
-  if (engine::Object* w = wisp.get()) w->transform().local_position = engine::Vec3::lerp(from, to, Clamp01(d));
+  if (engine::Object* w = wisp.get()) w->transform().local_position = Lerp(from, to, d);
 }
 
 void IntroManager::PhaseA(float d) {
@@ -53,7 +59,7 @@ void IntroManager::PhaseB(float d) {
 
 void IntroManager::PhaseC(float d) {
   SetWisp(kWispAfterB, kWispAfterC, d);
-  if (engine::Camera* c = cam.get()) c->background_color = LerpColor(kSkyStart, kSkyEnd, d);
+  if (engine::Camera* c = cam.get()) c->background_color = Lerp(kSkyStart, kSkyEnd, d);
 }
 
 engine::Routine IntroManager::Anim() {
