@@ -148,6 +148,12 @@ void BuildIntroWorld(const World& w, IntroManager& intro) {
   intro.cloud = w.Picture(world, "Cloud", "cloud", L::kCloudOrder, 0.0f);
   intro.cloud->transform().local_position = L::kCloudPos;
   intro.cloud->transform().local_scale = {L::kCloudScale, L::kCloudScale, 1.0f};
+  for (const L::HighCloud& c : L::kHighClouds) {
+    engine::SpriteRenderer* high = w.Picture(world, "HighCloud", "cloud", L::kHighCloudOrder, c.alpha);
+    high->transform().local_position = c.position;
+    high->transform().local_rotation = engine::Quat::euler(c.euler);
+    high->transform().local_scale = {c.scale, c.scale, 1.0f};
+  }
 
   // The wisp's face cross-fades from its calm to its bright picture.
   Object* wisp = w.Child(nullptr, "Wisp");
@@ -178,6 +184,23 @@ Object* BuildSkyStars(const World& w) {
     star->transform().local_scale = {s, s, 1.0f};
     star->color = {1.0f, 1.0f, 1.0f, random.range(0.45f, 1.0f)};
   }
+  engine::ParticleSettings ascent;
+  ascent.duration = 1.0f;
+  ascent.looping = false;
+  ascent.play_on_enable = true;
+  ascent.start_lifetime = engine::MinMax::constant(1.0e6f);
+  ascent.start_speed = engine::MinMax::constant(0.0f);
+  ascent.start_size = engine::MinMax::between(0.4f, 1.4f);
+  ascent.start_color = engine::MinMaxColor::between({0.8f, 0.87f, 1.0f, 0.4f}, {1.0f, 1.0f, 1.0f, 1.0f});
+  ascent.rate_over_time = 0.0f;
+  ascent.bursts = {{0.0f, L::kAscentStarCount}};
+  ascent.spread_angle = 180.0f;
+  ascent.radius = L::kAscentStarsRadius;
+  ascent.auto_random_seed = false;
+  ascent.random_seed = L::kSkyStarSeed;
+  engine::ParticleSystem* around = w.Particles(stars, "AscentStars", ascent, L::kSkyStarsOrder);
+  around->texture = w.Sprite("sky_star") ? w.Sprite("sky_star")->texture : nullptr;
+  around->transform().local_position = L::kAscentStarsCentre;
   stars->set_active(false);
   return stars;
 }

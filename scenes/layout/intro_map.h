@@ -27,8 +27,28 @@ constexpr float kLandScale = 5.0f;
 constexpr Vec3 kCloudPos{0.0f, -1.0f, -26.0f};
 constexpr float kCloudScale = 3.6f;
 
+// Clouds high above, each turned to face the camera where it rises past it.
+struct HighCloud {
+  Vec3 position;
+  Vec3 euler;  // degrees
+  float scale;
+  float alpha;
+};
+constexpr HighCloud kHighClouds[] = {
+    {{3.0f, 40.0f, -8.0f}, {-35.0f, 10.0f, 0.0f}, 4.0f, 0.55f},
+    {{23.0f, 127.0f, 2.0f}, {-55.0f, 30.0f, 0.0f}, 6.0f, 0.5f},
+    {{70.0f, 265.0f, 33.0f}, {-45.0f, 60.0f, 0.0f}, 6.0f, 0.45f},
+};
+
+// The stars round the ascent, shown with the sky at the end of the intro:
+// a ball of points that always face the camera, all behind the map camera.
+constexpr Vec3 kAscentStarsCentre{10.0f, 200.0f, 0.0f};
+constexpr float kAscentStarsRadius = 120.0f;
+constexpr int kAscentStarCount = 320;
+
 // Sorting orders among the world's renderers (higher draws later).
 constexpr int kSkyStarsOrder = 0;
+constexpr int kHighCloudOrder = 2;
 constexpr int kLandOrder = 1;
 constexpr int kWispOrder = 3;
 constexpr int kCloudOrder = 4;
@@ -184,10 +204,10 @@ constexpr Pose kIntroFlight[] = {
 // down to the first routes, where the drag begins (inside its bounds).
 constexpr Pose kMapFlight[] = {
     kOverview,
-    {{80.0f, 432.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
-    {{100.0f, 422.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
-    {{118.0f, 412.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
-    {{135.0f, 405.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
+    {{80.0f, 434.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
+    {{100.0f, 427.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
+    {{118.0f, 420.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
+    {{135.0f, 415.0f, kMapCentreZ}, {0.0f, 90.0f, 0.0f}},
 };
 
 // The small wisps: released at the end of the intro, they drift in from the
