@@ -1,6 +1,5 @@
 #include "game/tutorial/WayPoints.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"

@@ -82,6 +82,48 @@ TEST(IntroMapScene, TheMapIsOneTreeWithOneRouteToEachStarAndTheFlightEndsInBound
   EXPECT_EQ(&intro->camera_actor->object(), &map->cam_control->object());
 }
 
+// Every reference the scene sets is set: the intro's, the text's, the map's
+// and each line's, point's and star's.
+TEST(IntroMapScene, EverySceneSetReferenceIsSet) {
+  GameHarness h;
+  ASSERT_TRUE(h.run_until_scene("IntroMap"));
+  h.step();
+  auto* intro = h.manager<IntroManager>();
+  auto* text = h.manager<TextSequence>();
+  auto* map = h.manager<MapLineManager>();
+  ASSERT_TRUE(intro && text && map);
+  struct Row {
+    const char* field;
+    bool set;
+  };
+  std::vector<Row> rows = {
+      {"IntroManager.wisp", static_cast<bool>(intro->wisp)},
+      {"IntroManager.face", intro->face != nullptr},
+      {"IntroManager.land", static_cast<bool>(intro->land)},
+      {"IntroManager.cloud", static_cast<bool>(intro->cloud)},
+      {"IntroManager.camera_actor", static_cast<bool>(intro->camera_actor)},
+      {"IntroManager.wisps", !intro->wisps.empty()},
+      {"IntroManager.stars", static_cast<bool>(intro->stars)},
+      {"IntroManager.cam", static_cast<bool>(intro->cam)},
+      {"TextSequence.label", static_cast<bool>(text->label)},
+      {"TextSequence.bg", static_cast<bool>(text->bg)},
+      {"TextSequence.map", text->map.get() == map},
+      {"MapLineManager.begin_point", static_cast<bool>(map->begin_point)},
+      {"MapLineManager.dark_line_mat", map->dark_line_mat != nullptr},
+      {"MapLineManager.points", !map->points.empty()},
+      {"MapLineManager.cam_control", static_cast<bool>(map->cam_control)},
+  };
+  for (const auto& wisp : intro->wisps) rows.push_back({"small wisp path", wisp && wisp->wpg});
+  for (Anim_Line* line : h.engine().find_all<Anim_Line>(true))
+    rows.push_back({"Anim_Line.line and dark_line", line->line && line->dark_line});
+  for (AnimPoint* point : h.engine().find_all<AnimPoint>(true))
+    rows.push_back({"AnimPoint.point, light, rays", point->point && point->light && point->rays});
+  for (MapStar* star : std::vector<MapStar*>{h.manager<Creator_Anim>(), h.manager<Spirit_Anim>()})
+    rows.push_back({"star light, explode, bright, star",
+                    star && star->light && star->explode && star->bright && star->star});
+  for (const Row& r : rows) EXPECT_TRUE(r.set) << r.field;
+}
+
 // The intro camera's flight is over before the map's begins, and no small
 // wisp's flight is still under way when the map camera is handed over.
 TEST(IntroMapScene, TheFlightsFollowOneAnother) {
