@@ -119,6 +119,14 @@ void clip_to_rect(const Vertex& a, const Vertex& b, const Vertex& c, float x0, f
     v.position.x = std::clamp(v.position.x, x0, x1);
     v.position.y = std::clamp(v.position.y, y0, y1);
   }
+  // A four-sided piece (a whole tile, or a tile's band of a picture seen at a
+  // slant) drawn as two triangles loses its last pixel row in SDL's software
+  // renderer; fanned from its centre it draws whole.
+  if (poly.size() == 4) {
+    Vertex centre = lerp(lerp(poly[0], poly[1], 0.5f), lerp(poly[2], poly[3], 0.5f), 0.5f);
+    for (size_t i = 0; i < 4; ++i) out.insert(out.end(), {centre, poly[i], poly[(i + 1) % 4]});
+    return;
+  }
   for (size_t i = 1; i + 1 < poly.size(); ++i) {
     const Vec2 p = poly[0].position, q = poly[i].position, r = poly[i + 1].position;
     float area2 = (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);

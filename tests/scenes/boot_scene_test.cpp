@@ -52,8 +52,7 @@ TEST(BootScene, FirstLoadFadesTheIntroInWithoutTheLoadingScreen) {
   EXPECT_FALSE(loader->first);
   EXPECT_FLOAT_EQ(Fade(h)->drawn_alpha(), 0.0f);
   EXPECT_EQ(loader->cur_scene, "IntroMap");
-  EXPECT_EQ(h.label("L_intro_title"), "Spiritwalk");
-  EXPECT_EQ(h.label("L_intro_hint"), "Tap to begin");
+  EXPECT_EQ(h.label("L_intro_skip"), "Skip");
 }
 
 TEST(BootScene, TheSwitchToGameHoldsTheLoadingScreenFiveSecondsAfterTheLoadBegan) {
@@ -169,7 +168,7 @@ TEST(BootScene, PauseOverlayAndLabelsComeFromTheLanguageFiles) {
   h.app().language = 4;  // Japanese
   h.restart();
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
-  EXPECT_EQ(h.label("L_intro_hint"), "タップしてスタート");
+  EXPECT_EQ(h.label("L_intro_skip"), "スキップ");
   ASSERT_TRUE(h.press("IntroTap"));
   ASSERT_TRUE(h.run_until_scene("Game"));
   EXPECT_EQ(h.label("L_pause"), "一時停止");
