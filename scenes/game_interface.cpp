@@ -35,6 +35,7 @@
 #include "scenes/layout/game_screen.h"
 #include "scenes/layout/overlays.h"
 #include "scenes/layout/palette.h"
+#include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
@@ -584,14 +585,6 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav) {
               });
         break;
       }
-      case 1: {
-        b.Label(content, "support_caption", {0.0f, 200.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_center,
-                pal::kTextSecondary, "support");
-        b.Label(content, "L_support_email", {0.0f, 150.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
-        b.Label(content, "L_support_title", {0.0f, 100.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
-        b.Label(content, "L_support_descr", {0.0f, 0.0f}, {600.0f, 140.0f}, pal::kBody, TextAnchor::upper_left);
-        break;
-      }
       case 3: {
         const char* kIds[] = {"L_tl_det_talent_name", "L_tal_det_rarity", "L_tal_det_strength", "L_tal_det_level",
                               "L_tl_det_dust", "L_tl_det_essence", "L_gift_det_upgrade_cost", "L_gift_det_upgrade_cost_d",
@@ -655,9 +648,8 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
 
   const std::pair<const char*, const char*> kPlain[] = {
       {"EndChoose", "end_choose"},         {"DropUrnDialog", "urn"},
-      {"NeedUpgrade", "need_upgrade"},      {"ExtractGiftstonePrompt", "extract"},
-      {"NotEnoughEssence", "not_enough"},   {"AncientFuryNowActive", "ancient_fury"},
-      {"SuccessSendEmail", "email_ok"},     {"FailureSendEmail", "email_fail"}};
+      {"ExtractGiftstonePrompt", "extract"}, {"NotEnoughEssence", "not_enough"},
+      {"AncientFuryNowActive", "ancient_fury"}};
   for (const auto& [name, title] : kPlain) {
     Object* w = window(name, title);
     b.Translate(b.Caption(b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
@@ -757,6 +749,10 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;
+  build_reward_screens(e, {root->find_descendant("GameScreen"), menus, menus->find_descendant("AchivementsPanel"),
+                           menus->find_descendant("AdventurePanel"), menus->find_descendant("SettingsPanel"),
+                           menus->find_descendant("Popups")},
+                       *tuner, *popups);
   auto* binder = managers->add_component<GameUIBinder>();
   binder->sign_switcher = screen.switcher;
   binder->sign_coverflow = panel.coverflow;

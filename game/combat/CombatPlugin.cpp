@@ -7,7 +7,9 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
 #include "game/core/GameRegistry.h"
+#include "game/core/Managers.h"
 #include "game/rewards/AdventureSystem.h"
+#include "game/rewards/NetworkManager.h"
 
 namespace {
 
@@ -52,7 +54,10 @@ void PlugCombat(GameRegistry& registry) {
   registry.AddSection("CurrentEnemyInfo", {
       [] { return Game().Save(); },
       [](const std::string& text) { Game().Load(text); },
-      [] { Game().m_IsLoadedFromSave = false; },
+      [] {
+        Game().m_IsLoadedFromSave = false;
+        if (NetworkManager* network = Find<NetworkManager>()) network->ForgetRestoredNeedUpgrade();
+      },
   });
   // The back-level mode; its values are the battle manager's, the strip (a
   // view of the game scene) steps back when it is there.
