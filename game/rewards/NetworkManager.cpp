@@ -102,12 +102,14 @@ bool NetworkManager::IsNewerVersion(std::string_view _reply, std::string_view _r
   return reply > running;
 }
 
-bool NetworkManager::CanPost() const {
-  if (serv_secr_key.size() < kMinKeyLength) return false;
-  if (!platform::is_web_address(server_url)) return false;
+bool NetworkManager::CanPost(std::string_view _url, std::string_view _key) {
+  if (_key.size() < kMinKeyLength) return false;
+  if (!platform::is_web_address(_url)) return false;
+  for (char c : _url)
+    if (static_cast<unsigned char>(c) <= ' ') return false;
   // The device's id goes with every request: never in the clear to another machine.
-  if (server_url.rfind("https://", 0) == 0) return !HostOf(server_url).empty();
-  return IsLoopback(HostOf(server_url));
+  if (_url.rfind("https://", 0) == 0) return !HostOf(_url).empty();
+  return IsLoopback(HostOf(_url));
 }
 
 std::vector<platform::FormField> NetworkManager::Form(std::vector<platform::FormField> _extra) {
@@ -137,7 +139,7 @@ void NetworkManager::on_disable() {
 }
 
 engine::Routine NetworkManager::StartSession() {
-  Pending start{platform::http().post_form(server_url + kStartPath, Form({}))};
+  Pending start{platform::http().post_form(server_url + kStartPath, Form({}), {}, request_timeout)};
   while (!start.handle->done) co_await engine::next_frame();
   isConnect = Succeeded(start.handle->response);
   if (!isConnect) {
@@ -145,7 +147,7 @@ engine::Routine NetworkManager::StartSession() {
     wait_server = false;
     co_return;
   }
-  Pending version{platform::http().post_form(server_url + kVersionPath, Form({}))};
+  Pending version{platform::http().post_form(server_url + kVersionPath, Form({}), {}, request_timeout)};
   while (!version.handle->done) co_await engine::next_frame();
   const platform::HttpResponse& r = version.handle->response;
   if (!Succeeded(r)) {
@@ -195,11 +197,13 @@ void NetworkManager::SendBug() {
 
 engine::Routine NetworkManager::SendEmail(std::string _email, std::string _title, std::string _descr) {
   bool sent = false;
-  if (CanPost()) {
+  if (sactive && CanPost()) {
     now_sending = true;
     if (device_id.empty()) device_id = platform::app_services().device_id();
     Pending post{platform::http().post_form(
-        server_url + kEmailPath, Form({{"email", std::move(_email)}, {"title", std::move(_title)}, {"descr", std::move(_descr)}}))};
+        server_url + kEmailPath,
+        Form({{"email", std::move(_email)}, {"title", std::move(_title)}, {"descr", std::move(_descr)}}), {},
+        request_timeout)};
     while (!post.handle->done) co_await engine::next_frame();
     sent = Succeeded(post.handle->response);
     if (!sent) platform::log_info("web service: the support message was not sent (" + post.handle->response.error + ")");

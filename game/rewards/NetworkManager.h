@@ -25,6 +25,8 @@ class NetworkManager : public SingletonCrossScene<NetworkManager> {
   std::string server_url;
   std::string serv_secr_key;
   bool sactive = true;
+  // Every request ends by then, answered or not (seconds, the whole exchange).
+  double request_timeout = platform::kHttpDefaultTimeout;
   // The start request succeeded.
   bool isConnect = false;
   // The service reported a newer app version: saving stops.
@@ -43,7 +45,8 @@ class NetworkManager : public SingletonCrossScene<NetworkManager> {
   void on_disable() override;
 
   // The support form's send button: posts the three fields once; a press
-  // while a message is on its way does nothing.
+  // while a message is on its way does nothing. A client that is off opens
+  // "FailureSendEmail" at once.
   void SendBug();
 
   // MD5 of the text's UTF-8 bytes, 32 lower-case hexadecimal digits.
@@ -55,7 +58,8 @@ class NetworkManager : public SingletonCrossScene<NetworkManager> {
   static bool IsNewerVersion(std::string_view _reply, std::string_view _running);
   // Whether the address and key allow posting: https (or http to this
   // machine) and a key of kMinKeyLength characters or more.
-  bool CanPost() const;
+  bool CanPost() const { return CanPost(server_url, serv_secr_key); }
+  static bool CanPost(std::string_view _url, std::string_view _key);
 
   // The current-enemy section's saved flag: it may set need_upgrade but never
   // clears what the service said; the section's reset forgets only what the
