@@ -91,7 +91,16 @@ engine::Text* Label(engine::Engine& e, Object* parent, const std::string& name, 
   t->alignment = align;
   t->color = color;
   t->text = text;
+  // One line, never cut: a label's box is where it sits, not a limit.
+  t->horizontal_overflow = engine::HorizontalOverflow::overflow;
+  t->vertical_overflow = engine::VerticalOverflow::overflow;
   if (name.rfind("L_", 0) == 0) UIRegistrator::Register(*o);
+  return t;
+}
+
+// Sentences wrap inside the label's width.
+engine::Text* Wrapped(engine::Text* t) {
+  t->horizontal_overflow = engine::HorizontalOverflow::wrap;
   return t;
 }
 
@@ -155,8 +164,8 @@ Object* AchivRow(engine::Engine& e, Object* parent) {
   Img(e, card, "panel");
 
   view->title = Label(e, card, "name", L::kAchivTitlePos, L::kAchivTitleSize, pal::kBody, TextAnchor::middle_left, pal::kText);
-  engine::Text* descr = Label(e, card, "descr", L::kAchivDescrPos, L::kAchivDescrSize, pal::kSmall, TextAnchor::upper_left,
-                              pal::kTextSecondary);
+  engine::Text* descr = Wrapped(Label(e, card, "descr", L::kAchivDescrPos, L::kAchivDescrSize, pal::kSmall,
+                                      TextAnchor::upper_left, pal::kTextSecondary));
   view->descr.emplace_back(descr);
 
   // Ten slots, and over them the stars of each tier (only one tier shows).
@@ -248,7 +257,8 @@ void BuildAchievements(engine::Engine& e, const RewardParents& p, UITuner& tuner
   Object* banner = Ui(e, p.menus, "AchivNotice", L::kBannerHiddenPos, L::kBannerSize);
   Img(e, banner, "panel");
   Picture(e, banner, "icon", L::kBannerIconPos, L::kBannerIconSize, "star", L::kGold);
-  Translate(Label(e, banner, "text", L::kBannerTextPos, L::kBannerTextSize, pal::kBody, TextAnchor::middle_left), "achiv_notice");
+  Translate(Wrapped(Label(e, banner, "text", L::kBannerTextPos, L::kBannerTextSize, pal::kBody, TextAnchor::middle_left)),
+            "achiv_notice");
   notices.position = &engine::rect_of(*banner);
 }
 
@@ -285,6 +295,10 @@ AdventureView* AdventureRow(engine::Engine& e, Object* list, int id) {
 
 void BuildAdventures(engine::Engine& e, const RewardParents& p, AdventureSystem& adventures) {
   if (p.adventures) {
+    // The panel covers the fight whole: its own backdrop, under everything of it.
+    Object* back = Full(e, p.adventures, "adventure_backdrop");
+    Img(e, back, "white", pal::kBackground, true);
+    back->set_as_first_sibling();
     engine::RectTransform* list = ScrollList(e, p.adventures, "adventure_view", L::kAdvViewPos, L::kAdvViewSize, 640.0f);
     adventures.item_controller = list;
     for (int id = 0; id < AdventureSystem::kAdventures; ++id)
@@ -322,6 +336,10 @@ engine::InputField* Field(engine::Engine& e, Object* parent, const std::string& 
   const TextAnchor align = multi_line ? TextAnchor::upper_left : TextAnchor::middle_left;
   engine::Text* typed = Label(e, o, label, {0, 0}, inner, pal::kBody, align);
   engine::Text* hint = Translate(Label(e, o, "hint", {0, 0}, inner, pal::kBody, align, pal::kTextSecondary), hint_key);
+  if (multi_line) {
+    Wrapped(typed);
+    Wrapped(hint);
+  }
   field->text_component = typed;
   field->placeholder = hint;
   field->character_limit = limit;
@@ -358,7 +376,7 @@ Object* Window(engine::Engine& e, const RewardParents& p, PopupManager& popups, 
   Object* panel = Ui(e, w, "panel", {0, 0}, L::kWindowSize);
   Img(e, panel, "panel");
   Translate(Label(e, panel, "title", L::kWindowTitlePos, L::kWindowTitleSize, pal::kTitle), title_key);
-  Translate(Label(e, panel, "msg", L::kWindowTextPos, L::kWindowTextSize, pal::kBody), text_key);
+  Translate(Wrapped(Label(e, panel, "msg", L::kWindowTextPos, L::kWindowTextSize, pal::kBody)), text_key);
   popups.PopupRegister(name, w);
   w->set_active(false);
   return panel;

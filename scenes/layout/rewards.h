@@ -20,8 +20,8 @@ constexpr engine::Vec2 kAchivDescrPos{-95.0f, 45.0f}, kAchivDescrSize{440.0f, 60
 constexpr float kStarsY = -8.0f, kStarsX0 = -300.0f, kStarStep = 46.0f;
 constexpr engine::Vec2 kStarSize{40.0f, 40.0f};
 constexpr engine::Vec2 kAchivBarPos{-95.0f, -70.0f}, kAchivBarSize{440.0f, 34.0f};
-constexpr engine::Vec2 kAchivPricePos{225.0f, 85.0f}, kAchivPriceSize{140.0f, 44.0f};
-constexpr engine::Vec2 kAchivEssencePos{295.0f, 85.0f}, kAchivEssenceSize{36.0f, 36.0f};
+constexpr engine::Vec2 kAchivPricePos{200.0f, 85.0f}, kAchivPriceSize{140.0f, 44.0f};
+constexpr engine::Vec2 kAchivEssencePos{298.0f, 85.0f}, kAchivEssenceSize{36.0f, 36.0f};
 constexpr engine::Vec2 kAchivStatePos{235.0f, -40.0f}, kAchivStateSize{190.0f, 80.0f};
 constexpr engine::Color kBronze{0.804f, 0.498f, 0.196f, 1.0f};
 constexpr engine::Color kSilver{0.753f, 0.784f, 0.827f, 1.0f};
@@ -42,7 +42,7 @@ constexpr engine::Vec2 kAdvHeaderPos{0.0f, 586.0f}, kAdvHeaderSize{750.0f, 162.0
 constexpr engine::Vec2 kAdvNamePos{-60.0f, 85.0f}, kAdvNameSize{460.0f, 50.0f};
 constexpr engine::Vec2 kAdvKeyIconPos{-230.0f, -5.0f}, kAdvKeyIconSize{72.0f, 72.0f};
 constexpr engine::Vec2 kAdvCountPos{-130.0f, -5.0f}, kAdvCountSize{120.0f, 44.0f};
-constexpr engine::Vec2 kAdvCostCaptionPos{-170.0f, -75.0f}, kAdvCostValuePos{-30.0f, -75.0f};
+constexpr engine::Vec2 kAdvCostCaptionPos{-170.0f, -75.0f}, kAdvCostValuePos{10.0f, -75.0f};
 constexpr engine::Vec2 kAdvStagesCaptionPos{60.0f, -5.0f}, kAdvStagesValuePos{200.0f, -5.0f};
 constexpr engine::Vec2 kAdvCaptionSize{180.0f, 40.0f}, kAdvValueSize{90.0f, 40.0f};
 constexpr engine::Vec2 kAdvStartPos{180.0f, -75.0f}, kAdvStartSize{200.0f, 70.0f};

@@ -39,7 +39,8 @@ void Shot(GameHarness& h, const std::string& name) {
   if (!dir || !*dir) return;
   auto& backend = testing_support::headless(h.engine());
   backend.set_window_size(750, 1334);
-  h.step();
+  // Past the fades of what just opened.
+  h.run_for(0.5);
   EXPECT_TRUE(backend.write_screenshot(std::string(dir) + "/" + name + ".png", true)) << name;
 }
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/core/GameRegistry.h"
 #include "game/rewards/NetworkManager.h"
 #include "platform/app_services.h"
 #include "platform/crypto.h"
@@ -332,6 +333,32 @@ TEST_F(WebClient, NothingIsPostedWithoutAKeyOrInTheClearOrWhenSwitchedOff) {
     EXPECT_FALSE(NetworkManager::CanPost(no, kKey)) << no;
   EXPECT_FALSE(NetworkManager::CanPost("https://service.example/", "fifteen chars!!"));
   EXPECT_TRUE(NetworkManager::CanPost("https://service.example/", "sixteen chars!!!"));
+}
+
+// The current-enemy section's flag: it may set need_upgrade, never clear what
+// the service said, and its reset takes back only what a failed load set.
+TEST(NeedUpgradeFromTheSave, SetsButNeverClearsWhatTheServiceSaid) {
+  TestEngine te;
+  (void)GameManager::Instance();
+  const SectionOwner& section = GameRegistry::Get().sections().at("CurrentEnemyInfo");
+  const auto text = [](bool flag) {
+    return std::string("<CurrentEnemyInfo><id>1</id><enemy_type>0</enemy_type><cur_enemy_strong>1</cur_enemy_strong>"
+                       "<cur_enemy_hp>40</cur_enemy_hp><need_upgrade>") +
+           (flag ? "True" : "False") + "</need_upgrade></CurrentEnemyInfo>";
+  };
+  NetworkManager* n = NetworkManager::Instance();
+  section.load(text(true));
+  EXPECT_TRUE(n->need_upgrade);
+  // The load failed further on: the container resets the section.
+  section.reset();
+  EXPECT_FALSE(n->need_upgrade);
+  // The service said so first: a saved False changes nothing, nor does the reset.
+  n->need_upgrade = true;
+  section.load(text(false));
+  EXPECT_TRUE(n->need_upgrade);
+  section.load(text(true));
+  section.reset();
+  EXPECT_TRUE(n->need_upgrade);
 }
 
 TEST(WebClientPure, VersionRepliesAndHashes) {
