@@ -26,6 +26,7 @@
 #include "game/core/Managers.h"
 #include "platform/log.h"
 #include "scenes/battle_parts.h"
+#include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
@@ -165,6 +166,7 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
   auto* sky = backdrop->add_component<engine::SpriteRenderer>();
   sky->sprite = e.resources().load_sprite("Bundles/Background/night_forest");
   sky->sorting_order = -100;
+  attach_adventure_backdrop(e, *sky);
 
   Object* managers = e.create_object("BattleManagers");
   auto* bg = managers->add_component<BackgroundSystem>();

@@ -51,6 +51,7 @@
 #include "scenes/layout/game_screen.h"
 #include "scenes/layout/overlays.h"
 #include "scenes/layout/palette.h"
+#include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
@@ -825,13 +826,8 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* f
         break;
       }
       case 1: {
+        // The support form beneath is the web client's (reward screens).
         BuildSettings(b, content, fps);
-        b.Translate(b.Label(content, "support_caption", {0.0f, O::kSupportTopY}, {600.0f, 40.0f}, pal::kBody,
-                            TextAnchor::middle_center, pal::kTextSecondary),
-                    "support");
-        b.Label(content, "L_support_email", {0.0f, O::kSupportTopY - 50.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
-        b.Label(content, "L_support_title", {0.0f, O::kSupportTopY - 100.0f}, {600.0f, 40.0f}, pal::kBody, TextAnchor::middle_left);
-        b.Label(content, "L_support_descr", {0.0f, O::kSupportTopY - 200.0f}, {600.0f, 140.0f}, pal::kBody, TextAnchor::upper_left);
         break;
       }
       default: break;
@@ -958,21 +954,14 @@ void BuildNoticeWindows(WindowKit& k, PopupManager* popups) {
   k.Body(urn, "win_urn_descr");
   k.Button(urn, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
 
-  Object* upgrade = k.Window("NeedUpgrade", "need_upgrade", O::kWindowSize, true);
-  k.Body(upgrade, "win_need_upgrade_descr");
-  k.Button(upgrade, "update", {O::kWindowButtonsX[0], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button_accent", "btn_update", [] {
-    if (HardwareManager* hw = Find<HardwareManager>()) hw->OpenStore();
-  });
-  k.Button(upgrade, "later", {O::kWindowButtonsX[1], O::kWindowButtonPos.y}, O::kWindowButtonSize, "button", "btn_later",
-           WindowKit::Close);
+  // "NeedUpgrade", "SuccessSendEmail" and "FailureSendEmail" are the web
+  // client's (reward screens).
 
   // Its body, confirm and cancel are the giftstone screens' own.
   build_extract_prompt(k.Window("ExtractGiftstonePrompt", "extract", O::kWindowSize, true));
 
   const std::pair<const char*, const char*> kPlain[] = {{"NotEnoughEssence", "not_enough"},
-                                                        {"AncientFuryNowActive", "ancient_fury"},
-                                                        {"SuccessSendEmail", "email_ok"},
-                                                        {"FailureSendEmail", "email_fail"}};
+                                                        {"AncientFuryNowActive", "ancient_fury"}};
   for (const auto& [name, title] : kPlain) {
     Object* w = k.Window(name, title, O::kWindowSize, true);
     k.Body(w, std::string("win_") + title + "_descr");
@@ -1217,6 +1206,10 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;
   hand_giftstone_parts(gifts, *tuner);
+  build_reward_screens(e, {root->find_descendant("GameScreen"), menus, menus->find_descendant("AchivementsPanel"),
+                           menus->find_descendant("AdventurePanel"), menus->find_descendant("SettingsPanel"),
+                           menus->find_descendant("Popups")},
+                       *tuner, *popups);
   auto* binder = managers->add_component<GameUIBinder>();
   binder->sign_switcher = screen.switcher;
   binder->sign_coverflow = panel.coverflow;

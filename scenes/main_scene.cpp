@@ -17,6 +17,7 @@
 #include "platform/ads.h"
 #include "platform/settings.h"
 #include "scenes/boot.h"
+#include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
 #include "scenes/video_overlay.h"
 
@@ -129,6 +130,8 @@ void build_main(engine::Engine& e, engine::Scene&) {
   loader->fade = fade;
   loader->load_screen = screen;
   hardware->m_appID_Android = platform::Settings::get().store_app_id;
+
+  build_network_client(e, managers);
 
   // The desktop stand-in of the rewarded videos draws through this.
   managers->add_component<VideoOverlay>();

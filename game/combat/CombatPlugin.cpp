@@ -7,7 +7,9 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
 #include "game/core/GameRegistry.h"
+#include "game/core/Managers.h"
 #include "game/rewards/AdventureSystem.h"
+#include "game/rewards/NetworkManager.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ void PlugCombat(GameRegistry& registry) {
       [] {
         Game().m_IsLoadedFromSave = false;
         Game().test_lvl_bonus_after_rebirth = 0;
+        if (NetworkManager* network = Find<NetworkManager>()) network->ForgetRestoredNeedUpgrade();
       },
   });
   // The back-level mode; its values are the battle manager's, the strip (a

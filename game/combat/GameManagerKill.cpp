@@ -541,6 +541,6 @@ void GameManager::Load(const std::string& _text) {
   m_LoadedEnemyCurrentHp = hp;
   m_LoadedEnemyCurrentArmor = armor;
   if (need_upgrade_read)
-    if (NetworkManager* network = NetworkManager::Instance()) network->need_upgrade = need_upgrade;
+    if (NetworkManager* network = NetworkManager::Instance()) network->RestoreNeedUpgrade(need_upgrade);
   test_lvl_bonus_after_rebirth = bonus;
 }

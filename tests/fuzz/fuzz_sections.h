@@ -5,7 +5,9 @@
 #include <string>
 
 #include "game/combat/GameManager.h"
+#include "game/core/RijndaelManagedEncryption.h"
 #include "game/core/SaveLoadSystem.h"
+#include "platform/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace fuzz {
@@ -39,7 +41,9 @@ class Sections {
     }
     ResetAll();
     try {
-      sls_->LoadV0(first);
+      // As the game reads its saves: the encrypted container, every row
+      // (the plain legacy one lacks the last two).
+      sls_->LoadV1(Crypto::RijndaelManagedEncryption::EncryptRijndael(first, platform::Settings::get().save_salt));
     } catch (const std::exception& e) {
       Finding(std::string(what) + ": a built container does not read back: " + e.what());
     }

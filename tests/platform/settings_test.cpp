@@ -99,7 +99,8 @@ TEST(Settings, ShippedFileIsValid) {
   auto path = platform::find_asset("settings.xml");
   ASSERT_TRUE(path);
   platform::Settings s = platform::Settings::load_file(*path);
-  EXPECT_EQ(s.server_address, "http://127.0.0.1:8080/");
+  // The device's id goes with every request: the shipped address is https.
+  EXPECT_EQ(s.server_address.rfind("https://", 0), 0u) << s.server_address;
   EXPECT_EQ(s.store_page, "https://store.example/app?id=");
   EXPECT_EQ(s.store_app_id, "net.spiritwalk.game");
   EXPECT_EQ(s.ads_game_id, "spiritwalk-desktop");
