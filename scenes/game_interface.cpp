@@ -16,6 +16,7 @@
 #include "engine/graphic.h"
 #include "engine/text.h"
 #include "game/cards/CardManager.h"
+#include "game/combat/DeadController.h"
 #include "game/character/RebirthDialogView.h"
 #include "game/character/SignCoverFlow.h"
 #include "game/character/SignSwitcher.h"
@@ -31,6 +32,7 @@
 #include "game/ui/SmallControls.h"
 #include "game/ui/TabControl.h"
 #include "game/ui/VFXManager.h"
+#include "scenes/card_screens.h"
 #include "scenes/giftstone_screens.h"
 #include "scenes/layout/game_panel.h"
 #include "scenes/layout/game_screen.h"
@@ -62,6 +64,7 @@ class GameUIBinder : public engine::Behaviour {
   engine::Ref<CardCoverFlow> card_coverflow;
   engine::Ref<engine::Image> toogle_arrow;
   std::array<engine::Ref<Object>, 2> arrow_highlights;
+  engine::Ref<UICardView> death_card;
 
   // The battle manager is the fight's; it is never created from here.
   void awake() override { Bind(); }
@@ -82,6 +85,7 @@ class GameUIBinder : public engine::Behaviour {
     gm->toogle_arrow = toogle_arrow;
     gm->arrow_highlights = arrow_highlights;
     gm->game_ui = &object();
+    if (DeadController* dead = Find<DeadController>()) dead->card_view = death_card;
   }
 };
 
@@ -699,12 +703,9 @@ void BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vfx, cons
       b.Label(layer, "effect_death_title", O::kTitlePos, O::kTitleSize, pal::kTitle, TextAnchor::middle_center, pal::kHp);
   b.Translate(vfx->effect_death_title.get(), "death_mark_title");
   vfx->effect_death_title->object().set_active(false);
-  Object* card = b.Ui(layer, "death_card", {0.0f, 40.0f}, O::kDeathCardSize);
-  b.Img(card, "death_card");
-  auto* view = card->add_component<UICardView>();
-  view->alpha_group = b.Group(card, 1.0f, false);
+  UICardView* view = build_card_view(engine::Engine::current(), layer, "death_card", {0.0f, 40.0f}, O::kDeathCardSize, "death_card");
   vfx->effect_obj_c = view;
-  card->set_active(false);
+  view->object().set_active(false);
   Object* booster = b.Ui(layer, "booster", {0.0f, 40.0f}, O::kDeathCardSize);
   auto* be = booster->add_component<BoosterEffect>();
   Object* bc = b.Ui(booster, "booster_conteiner", {0, 0}, O::kDeathCardSize);
@@ -762,6 +763,7 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   binder->card_coverflow = panel.cards;
   binder->toogle_arrow = panel.toggle;
   binder->arrow_highlights = {panel.highlights[0], panel.highlights[1]};
+  binder->death_card = vfx->effect_obj_c;
 }
 
 }  // namespace scenes

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/graphic.h"
 #include "engine/object.h"
+#include "engine/rect_transform.h"
 #include "engine/routine.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
@@ -199,13 +200,32 @@ class CardCoverFlow : public engine::Behaviour {
   void UpdateCoverflowCards() {}
 };
 
-// One card's view; the drop presentation shows one for a new death mark.
+// The card widget: picture, name, description and the opacity of the whole
+// card, and the moves between places in the hand.
 class UICardView : public engine::Behaviour {
  public:
-  engine::Ref<engine::CanvasGroup> alpha_group;
-  void SetAlpha(float alpha) {
-    if (auto* g = alpha_group.get()) g->alpha = alpha;
-  }
+  engine::Ref<engine::RectTransform> rect;
+  engine::Ref<engine::Image> illustration;
+  engine::Ref<engine::CanvasGroup> alpha_control;
+  engine::Ref<engine::Text> name;
+  engine::Ref<engine::Text> descr;
+  // The inventory index ChangeCard last showed (-1: none).
+  int32_t id_in_inventory = -1;
+
+  static constexpr float kMoveSeconds = 0.2f;
+
+  void awake() override;
+  void SetAlpha(float _alpha);
+  void SetIllustrtion(engine::SpritePtr _sprite);
+  void SetName(const std::string& _name);
+  void SetDescr(const std::string& _descr);
+  // Kept for callers that pass a pose; the card stays where it is.
+  void SetTransform(engine::Vec3) {}
+  void ChangeCard(int _id);
+  // From the start pose to the end pose (Euler degrees) in 0.2 s of game time.
+  void ChangePosInArm(engine::Vec3 _start_pos, engine::Vec3 _end_pos, engine::Vec3 _start_rot, engine::Vec3 _end_rot);
+  void CorrectPosInArm(engine::Vec3 _end_pos, engine::Vec3 _end_rot);
+  void RevertPos(engine::Vec3 _start_pos);
 };
 
 // The booster opening; its animation starts each time its object is shown.
