@@ -38,6 +38,17 @@ TEST_F(CardsTest, CardViewShowsTheEntryAndMovesInTheHand) {
   EXPECT_FLOAT_EQ(view->rect->anchored_position().x, 1.0f);
 }
 
+TEST_F(CardsTest, EveryKindHasItsPictureAndIcon) {
+  for (int kind = 0; kind < CardManager::kKinds; ++kind) {
+    engine::SpritePtr face = cards->GetCardSprite2(kind);
+    engine::SpritePtr icon = cards->GetCardIcon(kind);
+    ASSERT_TRUE(face) << kind;
+    ASSERT_TRUE(icon) << kind;
+    EXPECT_EQ(face->name, CardManager::CardSpriteName(kind));
+    EXPECT_EQ(icon->name, CardManager::CardIconName(kind));
+  }
+}
+
 TEST(DeathCard, TheShippedSceneShowsTheNewestMarksText) {
   testing_support::GameHarness h;
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
