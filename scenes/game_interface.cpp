@@ -20,6 +20,7 @@
 #include "engine/rect_transform.h"
 #include "engine/text.h"
 #include "game/cards/CardManager.h"
+#include "game/combat/DeadController.h"
 #include "game/character/RebirthDialogView.h"
 #include "game/character/SignCoverFlow.h"
 #include "game/character/SignSwitcher.h"
@@ -44,6 +45,7 @@
 #include "game/ui/UISwitchControl.h"
 #include "game/ui/VFXManager.h"
 #include "platform/preferences.h"
+#include "scenes/card_screens.h"
 #include "scenes/giftstone_screens.h"
 #include "scenes/language_buttons.h"
 #include "scenes/layout/effects.h"
@@ -136,9 +138,7 @@ class GameUIBinder : public engine::Behaviour {
   engine::Ref<Object> ancient_fury_icon;
   // The death marks' views: the card, its picture, text and count, and the
   // hit-point bar's grey part and divider.
-  engine::Ref<Object> death_card;
-  engine::Ref<engine::Image> death_picture;
-  engine::Ref<engine::Text> death_descr;
+  engine::Ref<UICardView> death_card;
   engine::Ref<engine::Text> death_count;
   engine::Ref<engine::RectTransform> hp_splitter;
   engine::Ref<engine::Image> hp_disable;
@@ -168,8 +168,6 @@ class GameUIBinder : public engine::Behaviour {
     gm->game_ui = &object();
     if (DeadController* dead = Find<DeadController>()) {
       dead->card_view = death_card;
-      dead->card_illustration = death_picture;
-      dead->card_descr = death_descr;
       dead->death_count_text = death_count;
       dead->hp_splitter = hp_splitter;
       dead->hp_disable_texture = hp_disable;
@@ -1137,8 +1135,11 @@ EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vf
   parts.death_count =
       b.Label(card, "death_count", O::kDeathCountPos, O::kDeathCountSize, pal::kTitle, TextAnchor::middle_right, pal::kHp, "x 1");
   parts.death_count->object().set_active(false);
+  // The card's picture and text are the card view's own, set through it.
   auto* view = card->add_component<UICardView>();
-  view->alpha_group = b.Group(card, 1.0f, false);
+  view->alpha_control = b.Group(card, 1.0f, false);
+  view->illustration = parts.death_picture;
+  view->descr = parts.death_descr;
   vfx->effect_obj_c = view;
   parts.death_card = view;
   card->set_active(false);
@@ -1220,9 +1221,7 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   binder->lvl_selector = screen.strip;
   binder->stat_hints = {panel.hints[0], panel.hints[1], panel.hints[2]};
   binder->ancient_fury_icon = screen.ancient_fury_icon;
-  binder->death_card = &effects.death_card->object();
-  binder->death_picture = effects.death_picture;
-  binder->death_descr = effects.death_descr;
+  binder->death_card = effects.death_card;
   binder->death_count = effects.death_count;
   binder->hp_splitter = screen.hp_splitter;
   binder->hp_disable = screen.hp_disable;

@@ -2,5 +2,5 @@
 
 class GameRegistry;
 
-// The cards' section: the bestiary.
+// The cards' sections: the spell cards and the bestiary.
 void PlugCards(GameRegistry& registry);

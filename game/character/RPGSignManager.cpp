@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/cards/CardManager.h"
 #include "game/character/CharacterContext.h"
 #include "game/character/CharacteristicTable.h"
 #include "game/character/RPGSystem.h"
@@ -10,6 +11,7 @@
 #include "game/character/SoulInfo.h"
 #include "game/combat/CombatServices.h"
 #include "game/core/GameSignals.h"
+#include "game/core/Managers.h"
 #include "game/ui/FrameServices.h"
 #include "game/core/UserInfo.h"
 #include "platform/text_format.h"
@@ -287,6 +289,8 @@ void RPGSignManager::ChangeSign(int _id) {
     else
       user.*row.user_real = s.*row.real;
   }
+  // The copy replaced the running card bonuses and the card armour's maximum.
+  if (CardManager* cards = Find<CardManager>()) cards->ReapplyAfterSignChange(user);
 
   CombatServices::Current().UpdateHPViews(false);
   CombatServices::Current().UpdateStaminaViews(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/cards/CardManager.h"
 #include "game/character/RPGSystem.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameManager.h"
@@ -116,7 +117,7 @@ void DeadController::Init() {
 void DeadController::AddDeathMark() {
   if (count_death_marks >= max_death_marks) return;
   const int k = ++count_death_marks;
-  if (engine::Object* card = card_view.get()) card->set_active(true);
+  if (UICardView* card = card_view.get()) card->object().set_active(true);
   SetCounterText();
   if (k >= 1 && k <= 10) {
     const MarkRow& row = kMarks[k - 1];
@@ -139,10 +140,11 @@ void DeadController::AddDeathMark() {
     if (row.effect != Effect::EndOfRun) {
       card_text = FormatOne(FrameServices::Current().GetLocalText(row.key), row.arg);
       card_picture = row.picture;
-      if (engine::Text* t = card_descr.get()) t->set_text(card_text);
-      if (engine::Image* img = card_illustration.get())
+      if (UICardView* card = card_view.get()) {
+        card->SetDescr(card_text);
         if (static_cast<size_t>(row.picture) < dead_mark_sprites.size())
-          img->sprite = dead_mark_sprites[static_cast<size_t>(row.picture)];
+          card->SetIllustrtion(dead_mark_sprites[static_cast<size_t>(row.picture)]);
+      }
     }
   }
   // The mark's presentation updates the bar when it ends; the last mark has none.

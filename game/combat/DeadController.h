@@ -16,13 +16,13 @@
 #include "engine/text.h"
 #include "game/core/SingletonCrossScene.h"
 
+class UICardView;
+
 class DeadController : public SingletonCrossScene<DeadController> {
  public:
   std::vector<engine::SpritePtr> dead_mark_sprites;
-  // The card that describes the newest mark, its text and picture.
-  engine::Ref<engine::Object> card_view;
-  engine::Ref<engine::Text> card_descr;
-  engine::Ref<engine::Image> card_illustration;
+  // The card that describes the newest mark.
+  engine::Ref<UICardView> card_view;
   engine::Ref<engine::Text> death_count_text;
   engine::Ref<engine::RectTransform> hp_splitter;
   engine::Ref<engine::Image> hp_disable_texture;

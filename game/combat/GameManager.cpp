@@ -303,6 +303,8 @@ void GameManager::StartNewGame() {
 
   test_lvl_bonus_after_rebirth = static_cast<int32_t>(static_cast<float>(user.cur_test_lvl) * 0.7f);
   ResetElementStatuses();
+  // Running card bonuses end before the sets copy the record, or they would stay for good.
+  if (CardManager* cards = Find<CardManager>()) cards->EndTimedBonuses();
   user.StartNewGame();
   cur_stage = user.cur_test_lvl;
   cur_maxstage = 10;

@@ -22,9 +22,9 @@ class StripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The card icons of kinds 7 and 8 as pictures of their own.
-    std::filesystem::create_directories(assets.path() + "/Bundles/Cards");
-    for (const char* kind : {"007", "008"})
-      std::ofstream(assets.path() + "/Bundles/Cards/skill_icon_" + kind + ".svg")
+    std::filesystem::create_directories(assets.path() + "/Bundles/Skills/icons");
+    for (const char* number : {"008", "009"})
+      std::ofstream(assets.path() + "/Bundles/Skills/icons/skill_icon_" + number + ".svg")
           << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" height=\"8\"/></svg>";
     saved_roots = platform::asset_roots();
     std::vector<std::string> roots = saved_roots;
@@ -63,7 +63,7 @@ class StripTest : public ::testing::Test {
   void Settle() { te.step(10); }
 
   static std::string Icon(const std::string& id) {
-    if (id[0] == 'c') return "skill_icon_00" + id.substr(1);
+    if (id[0] == 'c') return "skill_icon_00" + std::to_string(std::stoi(id.substr(1)) + 1);
     return "status_" + id;
   }
   static std::string IconOf(const StatusView* v) {
@@ -199,7 +199,7 @@ TEST_F(StripTest, IconsByIdAndMissingPartsAreSkipped) {
   StatusView* view = views[0];
   view->SetIcon("c7");
   EXPECT_EQ(view->icon->sprite, CardManager::Instance()->GetCardIcon(7));
-  EXPECT_EQ(IconOf(view), "skill_icon_007");
+  EXPECT_EQ(IconOf(view), "skill_icon_008");
   view->SetIcon("2");
   EXPECT_EQ(view->icon->sprite, StatusSystem::Instance()->status_sprites[2]);
   view->SetIcon("9");  // no such status

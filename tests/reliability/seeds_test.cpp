@@ -7,6 +7,7 @@
 
 #include "engine/graphic.h"
 #include "engine/text.h"
+#include "game/cards/CardManager.h"
 #include "game/cards/MonsterCardManager.h"
 #include "game/character/SignSwitcher.h"
 #include "game/combat/GameBlocker.h"
@@ -62,6 +63,12 @@ class Seeds : public RealSave {
     tabs->AddMarker(1, true);
     MonsterCardManager::Instance()->TryToAddNewCard(4);
     MonsterCardManager::Instance()->TryToAddNewCard(11);
+    CardManager& cards = *CardManager::Instance();
+    cards.AddCard(5, 0, 1);
+    cards.AddCard(4, 2, 9);
+    cards.card_in_arm_ids = {1};
+    cards.max_cards_in_arm = 4;
+    cards.max_card_in_deck = 31;
     gm.m_IsLoadedFromSave = true;
     gm.m_LoadNPCInfo.id = 5;
     gm.m_LoadNPCInfo.enemy_type = 1;
@@ -86,7 +93,7 @@ TEST_F(Seeds, RealSaveSeedsReadBackWhole) {
   std::vector<Seed> seeds = {{"container/played_save.txt", plain}, {"decrypt/played_save.kvd", Encrypt(plain)}};
   for (const char* tag : {"UserInfo", "SoulInfo", "GameFlowManager", "RPGSystem", "AudioManager", "RPGSignManager",
                           "DeadController", "LanguageSystem", "GameBlocker", "SignSwitcher", "TabControl",
-                          "MonsterCardManager", "CurrentEnemyInfo", "BackLevel"}) {
+                          "CardManager", "MonsterCardManager", "CurrentEnemyInfo", "BackLevel"}) {
     std::string lower = tag;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     seeds.push_back({lower + "/played_section.txt", Flat(sls->owners.at(tag).save())});

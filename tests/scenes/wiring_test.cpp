@@ -151,9 +151,9 @@ TEST_F(Wiring, EveryReferenceTheSceneSetsIsSet) {
       {"LevelSelector.btn_next", [&] { return bool(strip->btn_next); }},
       // The death marks.
       {"DeadController.dead_mark_sprites", [&] { return All(dead.dead_mark_sprites, 3); }},
-      {"DeadController.card_view", [&] { return bool(dead.card_view) && dead.card_view.get() == &vfx.effect_obj_c->object(); }},
-      {"DeadController.card_descr", [&] { return bool(dead.card_descr); }},
-      {"DeadController.card_illustration", [&] { return bool(dead.card_illustration); }},
+      {"DeadController.card_view", [&] { return bool(dead.card_view) && dead.card_view.get() == vfx.effect_obj_c.get(); }},
+      {"UICardView.descr (the death-mark card)", [&] { return dead.card_view && bool(dead.card_view->descr); }},
+      {"UICardView.illustration (the death-mark card)", [&] { return dead.card_view && bool(dead.card_view->illustration); }},
       {"DeadController.death_count_text", [&] { return bool(dead.death_count_text); }},
       {"DeadController.hp_splitter", [&] { return bool(dead.hp_splitter); }},
       {"DeadController.hp_disable_texture", [&] { return bool(dead.hp_disable_texture); }},
