@@ -16,7 +16,6 @@
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "platform/log.h"
-#include "platform/preferences.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
 
@@ -201,7 +200,7 @@ void GameFlowManager::Pay(const MegaInt& _dust, bool _anim) {
 }
 
 void GameFlowManager::GetPassiveWisps(bool _buy, bool _anim, bool _double) {
-  if (!platform::Preferences::instance().has_key("save")) start_time = engine::Engine::current().local_now();
+  if (!SaveLoadSystem::SaveExists()) start_time = engine::Engine::current().local_now();
   MegaInt d = GetWaitDust();
   if (_buy) {
     if (RPGSystem* rpg = RPGSystem::Instance()) d = rpg->GetWispBoost();
@@ -305,9 +304,10 @@ void GameFlowManager::Load(const std::string& _text) {
       l_start = platform::parse_datetime(text);
   };
   platform::walk_xml(_text, walker);
-  obj_count = l_obj_count;
-  state = l_state;
-  need_test_lvl = l_need;
+  // Counts and levels are never negative.
+  obj_count = SaveBounds::AtLeast(l_obj_count, 0, 0, "GameFlowManager <obj_count>");
+  state = SaveBounds::AtLeast(l_state, 0, 0, "GameFlowManager <state>");
+  need_test_lvl = SaveBounds::AtLeast(l_need, 0, 0, "GameFlowManager <need_test_lvl>");
   start_time = l_start;
   SaveLoadSystem* save = SaveLoadSystem::Instance();
   if (save && save->app_version == 0) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -126,6 +127,37 @@ std::string NameClean(std::string_view name) {
 // The name as element text: cleaned, and &, < and > escaped.
 std::string NameText(std::string_view name) { return platform::escape_xml(NameClean(name)); }
 
+// The values a save can hold that the game cannot use, brought back with a
+// log line (SaveBounds): the level chain is 1-based and indexed by the levels,
+// and levels far past any reachable one (amounts overflow first) would make
+// the curves walk for ever at start-up; amounts and counts are never
+// negative; floats are finite.
+void Bound(UserInfo& user) {
+  constexpr int32_t kMaxLevel = 100000;
+  const UserInfo start;
+  for (const Field& f : kFields) {
+    const std::string where = std::string("UserInfo <") + f.name + ">";
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(user.*member)>;
+          T& field = user.*member;
+          if constexpr (std::is_same_v<T, int32_t>) {
+            if (member == &UserInfo::cur_test_lvl || member == &UserInfo::spirit_lvl)
+              field = SaveBounds::Within(field, 1, kMaxLevel, where);
+            else if (member == &UserInfo::cur_test_stage)
+              field = SaveBounds::AtLeast(field, 1, start.*member, where);  // 1-based too
+            else
+              field = SaveBounds::AtLeast(field, 0, start.*member, where);
+          } else if constexpr (std::is_same_v<T, float>) {
+            field = SaveBounds::Finite(field, start.*member, where);
+          } else if constexpr (std::is_same_v<T, RPG::MegaInt>) {
+            field = SaveBounds::Amount(field, start.*member, where);
+          }
+        },
+        f.member);
+  }
+}
+
 }  // namespace
 
 void UserInfo::StartNewGame() {
@@ -222,13 +254,6 @@ void UserInfo::Load(std::string_view _text) {
   } catch (const platform::Error& e) {
     throw platform::Error(std::string("UserInfo: ") + e.what());
   }
-  // The level chain is 1-based and indexed by this: a save can never hold less.
-  // Levels far past any reachable one (amounts overflow first) would make the
-  // curves walk for ever at start-up.
-  constexpr int32_t kMaxLevel = 100000;
-  if (loaded.cur_test_lvl < 1 || loaded.cur_test_lvl > kMaxLevel)
-    throw ValueError("UserInfo <cur_test_lvl>: out of range: " + std::to_string(loaded.cur_test_lvl));
-  if (loaded.spirit_lvl < 1 || loaded.spirit_lvl > kMaxLevel)
-    throw ValueError("UserInfo <spirit_lvl>: out of range: " + std::to_string(loaded.spirit_lvl));
+  Bound(loaded);
   *this = std::move(loaded);
 }
