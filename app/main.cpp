@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   if (!options->assets_dir.empty()) {
+    // In place of the game's own folder; the generated assets stay.
     std::vector<std::string> roots = platform::asset_roots();
-    roots.insert(roots.begin(), options->assets_dir);
+    if (!roots.empty()) roots.front() = options->assets_dir;
     platform::set_asset_roots(std::move(roots));
   }
   if (!options->data_dir.empty()) platform::set_data_dir(options->data_dir);

@@ -110,7 +110,7 @@ const char* usage() {
          "  --headless      no window; a fixed step of 1/30 s per frame\n"
          "  --frames N      run N frames, then quit as the app would\n"
          "  --data-dir DIR  keep the save and preferences in DIR\n"
-         "  --assets DIR    look for the game's files in DIR first (settings.xml, db.xml, ...)\n"
+         "  --assets DIR    read the game's files (settings.xml, db.xml, lang/, ...) from DIR instead of assets/\n"
          "  --seed N        seed the random source\n"
          "  --screenshot FILE  write the last frame drawn as a PNG\n"
          "  --window WxH    the window (or headless frame) size in pixels, default 450x800\n"

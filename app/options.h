@@ -19,7 +19,7 @@ struct Options {
   bool headless = false;
   int frames = -1;  // run this many frames, then quit as the app would; -1 runs until closed
   std::string data_dir;
-  std::string assets_dir;  // searched before the game's own assets
+  std::string assets_dir;  // in place of the game's own assets folder
   std::optional<uint64_t> seed;
   std::string screenshot;  // a PNG of the last frame drawn
   bool test_scene = false;

@@ -147,7 +147,11 @@ MegaInt GameFlowManager::WaitDustFor(double _seconds, int _lvl, const MegaInt& _
   return _enemy_hp * (x * 43200.0f);
 }
 
-MegaInt GameFlowManager::GetWaitDust() {
+MegaInt GameFlowManager::GetWaitDust() { return wait_dust_offered ? wait_dust_offer : DustAway(); }
+
+MegaInt GameFlowManager::DustAway() {
+  // A clock set back gives a negative time: nothing. Far forward: the
+  // amount stops growing at 12 hours (WaitDustFor).
   const double t = engine::Engine::current().local_now() - start_time;
   if (!(t >= 120.0)) return MegaInt();
   RPGSystem* rpg = RPGSystem::Instance();
@@ -158,8 +162,15 @@ MegaInt GameFlowManager::GetWaitDust() {
 
 void GameFlowManager::OpenWaitWispDialog() {
   if (state <= 1) return;
-  const MegaInt d = GetWaitDust();
-  if (!(d >= MegaInt::One)) return;
+  const MegaInt d = DustAway();
+  if (d >= MegaInt::One) {
+    // Counted now, once: a save that does not happen (saving off) or a
+    // second return must not count the same time again.
+    wait_dust_offer = wait_dust_offered ? wait_dust_offer + d : d;
+    wait_dust_offered = true;
+    start_time = engine::Engine::current().local_now();
+  }
+  if (!wait_dust_offered) return;
   // One offer at a time (the start-up may ask twice).
   stop_routines("SmallDelayForShowPassiveWispDialog");
   start_routine("SmallDelayForShowPassiveWispDialog", SmallDelayForShowPassiveWispDialog());
@@ -204,12 +215,22 @@ void GameFlowManager::GetPassiveWisps(bool _buy, bool _anim, bool _double) {
   MegaInt d = GetWaitDust();
   if (_buy) {
     if (RPGSystem* rpg = RPGSystem::Instance()) d = rpg->GetWispBoost();
+  } else {
+    // The time away is paid once: the offer is taken and the time starts again.
+    wait_dust_offered = false;
+    wait_dust_offer = MegaInt();
+    start_time = engine::Engine::current().local_now();
   }
   if (_double) d = d * 2.0f;
   Pay(d, _anim);
 }
 
-void GameFlowManager::GetPassiveWisps(MegaInt _dust) { Pay(_dust, true); }
+void GameFlowManager::GetPassiveWisps(MegaInt _dust) {
+  // The doubled offer, after its video: taken.
+  wait_dust_offered = false;
+  wait_dust_offer = MegaInt();
+  Pay(_dust, true);
+}
 
 // ----- chances -----
 
@@ -322,6 +343,8 @@ void GameFlowManager::ResetToStart() {
   state = 0;
   need_test_lvl = 0;
   start_time = 0.0;
+  wait_dust_offer = MegaInt();
+  wait_dust_offered = false;
 }
 
 int OnboardingState() {
