@@ -294,6 +294,9 @@ void RPGSystem::Load(const std::string& _text) {
       // far past any reachable one (amounts overflow long before) must not
       // hang the start.
       staged.*f.integer = SaveBounds::Within(staged.*f.integer, 0, kMaxLevel, where);
+    } else if (f.integer == &S::cur_main_dmg) {
+      // The kind of the main damage: physical (0) or one of the four elements.
+      staged.*f.integer = SaveBounds::InRange(staged.*f.integer, 0, 4, 0, where);
     } else if (f.integer == &S::max_concentr1) {
       // The battle divides by the meter's size.
       staged.*f.integer = SaveBounds::AtLeast(staged.*f.integer, 1, 1, where);

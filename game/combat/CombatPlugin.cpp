@@ -7,6 +7,8 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
 #include "game/core/GameRegistry.h"
+#include "game/core/Managers.h"
+#include "game/rewards/NetworkManager.h"
 #include "game/rewards/AdventureSystem.h"
 
 namespace {
@@ -52,7 +54,15 @@ void PlugCombat(GameRegistry& registry) {
   registry.AddSection("CurrentEnemyInfo", {
       [] { return Game().Save(); },
       [](const std::string& text) { Game().Load(text); },
-      [] { Game().m_IsLoadedFromSave = false; },
+      [] {
+        // Everything the section reads: a save set aside after this section
+        // was read must leave none of it behind (an "update required" would
+        // stop every save of the new game).
+        GameManager& gm = Game();
+        gm.m_IsLoadedFromSave = false;
+        gm.test_lvl_bonus_after_rebirth = 0;
+        if (NetworkManager* network = Find<NetworkManager>()) network->need_upgrade = false;
+      },
   });
   // The back-level mode; its values are the battle manager's, the strip (a
   // view of the game scene) steps back when it is there.

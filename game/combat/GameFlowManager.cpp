@@ -163,17 +163,18 @@ MegaInt GameFlowManager::DustAway() {
 void GameFlowManager::OpenWaitWispDialog() {
   if (state <= 1) return;
   const MegaInt d = DustAway();
-  if (d >= MegaInt::One) {
-    // Counted now, once: a save that does not happen (saving off) or a
-    // second return must not count the same time again.
-    wait_dust_offer = wait_dust_offered ? wait_dust_offer + d : d;
-    wait_dust_offered = true;
-    start_time = engine::Engine::current().local_now();
-  }
-  if (!wait_dust_offered) return;
+  // Nothing new: an offer on its way or on screen stays as it is.
+  if (!(d >= MegaInt::One)) return;
+  // Counted now, once: a save that does not happen (saving off) or a second
+  // return must not count the same time again. An offer still to be taken
+  // grows by it; one closed without taking is gone.
+  const bool pending = wait_dust_offered && (is_running(offer_routine_) || FrameServices::Current().IsWindowOpen("GetWisps"));
+  wait_dust_offer = pending ? wait_dust_offer + d : d;
+  wait_dust_offered = true;
+  start_time = engine::Engine::current().local_now();
   // One offer at a time (the start-up may ask twice).
   stop_routines("SmallDelayForShowPassiveWispDialog");
-  start_routine("SmallDelayForShowPassiveWispDialog", SmallDelayForShowPassiveWispDialog());
+  offer_routine_ = start_routine("SmallDelayForShowPassiveWispDialog", SmallDelayForShowPassiveWispDialog());
 }
 
 engine::Routine GameFlowManager::SmallDelayForShowPassiveWispDialog() {

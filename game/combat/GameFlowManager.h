@@ -24,7 +24,7 @@ class GameFlowManager : public SingletonCrossScene<GameFlowManager> {
   double start_time = 0.0;
   // The dust offered for the time away and not yet taken. An absence is
   // counted once, when it is offered (the time away then starts again), and
-  // paid once, whatever the app does meanwhile; an offer not taken stays.
+  // paid once, whatever the app does meanwhile.
   RPG::MegaInt wait_dust_offer;
   bool wait_dust_offered = false;
   std::unique_ptr<DropChanceLogic> drop_chance;
@@ -77,6 +77,7 @@ class GameFlowManager : public SingletonCrossScene<GameFlowManager> {
   void Pay(const RPG::MegaInt& _dust, bool _anim);
   // The dust for the time since start_time (nothing under two minutes).
   RPG::MegaInt DustAway();
+  engine::RoutineHandle offer_routine_;
 };
 
 // The onboarding state (GameFlowManager.state) of the flow manager that

@@ -124,8 +124,8 @@ bool IsCleanText(std::string_view text) {
 
 // What the player reads when a save fails and no language text can be had.
 constexpr const char* kSaveFailedText =
-    "The game could not be saved: its folder cannot be written to. Your last save is still whole. You can play on; "
-    "the game will try again at the next save.";
+    "The game could not be saved: its file cannot be written (the disk may be full, or the folder read-only). Your "
+    "last save is still whole. You can play on; the game will try again at the next save.";
 
 }  // namespace
 

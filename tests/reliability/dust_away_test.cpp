@@ -204,16 +204,27 @@ TEST(DustWhileAway, IsOfferedOncePerAbsenceAndPaidOnce) {
          p.Run(2.0);
        },
        1, [](Player& p) { return p.Worth(kHour); }},
-      {"an offer not taken, then another absence: one offer of both",
+      {"an offer closed without taking, then another absence: that one alone",
        [](Player& p) {
          p.Away(kHour);
          p.Run(2.0);
-         p.h().manager<PopupManager>()->CloseWindow();  // closed without taking
+         p.h().manager<PopupManager>()->CloseWindow();
          p.Away(kHour);
          p.Run(2.0);
          p.Take();
        },
-       2, [](Player& p) { return p.Worth(kHour) + p.Worth(kHour); }},
+       2, [](Player& p) { return p.Worth(kHour); }},
+      {"a second absence while the offer is still open: one offer of both",
+       [](Player& p) {
+         p.Away(kHour);
+         p.Run(2.0);
+         p.Away(kHour);
+         p.Run(2.0);
+         const std::string both = (p.Worth(kHour) + p.Worth(kHour)).ToString();
+         EXPECT_NE(p.h().label("L_passive_wisp_count").find(both), std::string::npos) << "the open offer shows both";
+         p.Take();
+       },
+       1, [](Player& p) { return p.Worth(kHour) + p.Worth(kHour); }, false},
       {"saving off (the save deleted): each absence counts once",
        [](Player& p) {
          p.h().manager<SaveLoadSystem>()->DeleteSave();
@@ -322,8 +333,8 @@ TEST(SaveFailure, IsToldToThePlayerOnceAndTheGameGoesOn) {
   EXPECT_EQ(std::count(p.popups().win_queue.begin(), p.popups().win_queue.end(), "Alert"), 1);
   ASSERT_TRUE(p.popups().alert_msg);
   EXPECT_EQ(p.popups().alert_msg->text,
-            "The game could not be saved: its folder cannot be written to. Your last save is still whole. You can "
-            "play on; the game will try again at the next save.");
+            "The game could not be saved: its file cannot be written (the disk may be full, or the folder "
+            "read-only). Your last save is still whole. You can play on; the game will try again at the next save.");
   EXPECT_EQ(quiet.count("the player is told that the game could not be saved"), 1);
   // The old file whole, no temporary left; the game still runs and saves once it can.
   EXPECT_EQ(platform::read_binary_file(save).value_or(""), old_file);

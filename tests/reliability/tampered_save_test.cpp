@@ -121,6 +121,13 @@ class TamperedSave : public RealSave {
     add_plain("a soul characteristic twice", Replace(plain, "<char id=\"reward\">", "<char id=\"dmg\">"));
     add_plain("an unknown sign parameter", Replace(plain, "<par id=\"dmg\" type=\"0\">", "<par id=\"nothing\" type=\"0\">"));
 
+    // A section read before a later one fails: the reset takes back all it
+    // read (an "update required" left behind would stop every save).
+    add_plain("an update required and a rebirth bonus read, then a later section broken",
+              Replace(Replace(Replace(plain, "<need_upgrade>False</need_upgrade>", "<need_upgrade>True</need_upgrade>"),
+                              "<test_lvl_bonus_after_rebirth>0<", "<test_lvl_bonus_after_rebirth>3<"),
+                      "<back_level>False</back_level>", "<back_level>maybe</back_level>"));
+
     // Text that decrypts but is no save of ours.
     add_plain("a container without the UserInfo section", Replace(plain, SectionOf(plain, "UserInfo"), ""));
     add_plain("a container of garbage text", "<save_data>\nnot a save at all\n</save_data>");
