@@ -269,10 +269,16 @@ TEST_F(TamperedSave, EveryBoundableValueIsClampedAndTheRestKept) {
 TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadAsTheSameSaveOrClamped) {
   platform::LogCapture quiet;
   int aside = 0, read_same = 0, read_clamped = 0, read_silently_different = 0;
-  for (size_t at = 0; at < cipher.size(); at += 29) {
+  // One spot in 29, then every low bit of the last four digits (where the
+  // padding's unused bits are).
+  std::vector<std::pair<size_t, int>> flips;
+  for (size_t at = 0; at < cipher.size(); at += 29) flips.emplace_back(at, static_cast<int>(at % 7));
+  for (size_t at = cipher.size() - 4; at < cipher.size(); ++at)
+    for (int bit = 0; bit < 3; ++bit) flips.emplace_back(at, bit);
+  for (const auto& [at, bit] : flips) {
     std::string file = cipher;
-    file[at] = static_cast<char>(file[at] ^ (1 << (at % 7)));
-    SCOPED_TRACE("bit " + std::to_string(at % 7) + " of byte " + std::to_string(at));
+    file[at] = static_cast<char>(file[at] ^ (1 << bit));
+    SCOPED_TRACE("bit " + std::to_string(bit) + " of byte " + std::to_string(at));
     testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
     NewRun();
     WriteSave(file);
@@ -307,6 +313,7 @@ TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadAsTheSameSaveOrClamped) {
   RecordProperty("read_same", read_same);
   RecordProperty("read_clamped", read_clamped);
   EXPECT_GT(aside, 0);
+  EXPECT_GT(read_same, 0) << "the padding's unused bits read as the same save";
   EXPECT_EQ(read_silently_different, 0);
 }
 
