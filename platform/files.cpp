@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 
 #include "platform/error.h"
 #include "platform/log.h"
+#include "platform/text_format.h"
 
 namespace platform {
 namespace {
@@ -187,5 +189,54 @@ void move_file(const std::string& from, const std::string& to) {
 }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string unreadable_name(const std::string& path, double local_now) {
+  const std::string stem = path + ".unreadable-" + format_datetime_compact(local_now);
+  std::string name = stem;
+  // Anything by that name counts, a folder too: a rename onto it would fail or
+  // replace it. A name that cannot even be looked at ends the search (the
+  // rename then reports why).
+  auto taken = [](const std::string& candidate) {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(candidate, ec).type();
+    return type != fs::file_type::not_found && type != fs::file_type::none;
+  };
+  for (int n = 2; taken(name) && n < 100000; ++n) name = stem + "-" + std::to_string(n);
+  return name;
+}
+
+DataFolderLock::DataFolderLock(const std::string& dir) {
+  const std::string path = dir + "/" + kFileName;
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A lock file left in a folder that has since become read-only still locks.
+  if (fd_ < 0 && (errno == EACCES || errno == EROFS)) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ < 0) {
+    reason_ = "the lock file '" + path + "' cannot be opened: " + errno_text();
+    return;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd_, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) {
+    state_ = State::held;
+    // Who holds it, for a person looking at the folder; the lock itself is the flock.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.data(), pid.size(), 0);
+    return;
+  }
+  if (errno == EWOULDBLOCK) {
+    state_ = State::busy;
+    reason_ = "another copy of the game is using the data folder '" + dir + "'";
+  } else {
+    reason_ = "the lock file '" + path + "' cannot be locked: " + errno_text();
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 }  // namespace platform

@@ -29,5 +29,37 @@ int remove_stale_temporaries(const std::string& path);
 // Renames; throws platform::Error on failure.
 void move_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
+// The name a damaged file is kept under beside `path`:
+// path + ".unreadable-<yyyyMMdd-HHmmss>" at the local time given, with "-2",
+// "-3", … added while that name is taken, so no kept copy replaces another.
+std::string unreadable_name(const std::string& path, double local_now);
+
+// The advisory lock one copy of the game holds on its data folder for the
+// whole run: flock() on "spiritwalk.lock" in the folder, released when the
+// process ends however it ends.
+class DataFolderLock {
+ public:
+  enum class State {
+    held,        // this process holds it
+    busy,        // another process holds it
+    unavailable  // the lock file cannot be made or opened (a read-only folder)
+  };
+  static constexpr const char* kFileName = "spiritwalk.lock";
+
+  // Tries once, without waiting.
+  explicit DataFolderLock(const std::string& dir);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  State state() const { return state_; }
+  // Why it is busy or unavailable, in plain words.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  int fd_ = -1;
+  State state_ = State::unavailable;
+  std::string reason_;
+};
 
 }  // namespace platform

@@ -1,13 +1,15 @@
 // Integer preferences in "prefs.xml":
 //   <prefs> <int name="save">1</int> … </prefs>
-// A file that cannot be read is kept beside as "prefs.xml.unreadable" and the
-// store starts empty, so a damaged file is never silently lost.
+// A file that cannot be read is kept beside as
+// "prefs.xml.unreadable-<yyyyMMdd-HHmmss>" (each damaged copy under its own
+// name) and the store starts empty, so a damaged file is never silently lost.
 #include "platform/preferences.h"
 
 #include <memory>
 
 #include <pugixml.hpp>
 
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -63,7 +65,7 @@ void Preferences::reload() {
     }
     values_ = std::move(values);
   } catch (const Error& e) {
-    std::string kept = path_ + ".unreadable";
+    const std::string kept = unreadable_name(path_, SystemWallClock().now_local());
     log_error("the preferences file '" + path_ + "' is unreadable (" + e.what() + "); kept as '" + kept +
               "', starting with empty preferences");
     try {

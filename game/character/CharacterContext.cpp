@@ -9,9 +9,9 @@
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/rewards/AchivementsManager.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AdventureSystem.h"
 #include "platform/log.h"
-#include "platform/preferences.h"
 
 UserInfo& CharacterContext::User() {
   GameManager* game = GameManager::Instance();
@@ -48,7 +48,7 @@ void CharacterContext::AddAchiv(int _type, int _count) {
 }
 
 
-bool CharacterContext::SaveExists() { return platform::Preferences::instance().has_key("save"); }
+bool CharacterContext::SaveExists() { return SaveLoadSystem::SaveExists(); }
 
 void CharacterContext::RestoreUserHP() {
   UserInfo& user = User();

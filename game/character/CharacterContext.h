@@ -20,7 +20,7 @@ class CharacterContext : public Seam<CharacterContext> {
   // The soul record (GameManager.soul); one of its own once the battle
   // manager is gone.
   virtual SoulInfo& Soul();
-  // Whether a save exists: the preference "save".
+  // Whether a save exists: SaveLoadSystem::SaveExists (the save file decides).
   virtual bool SaveExists();
   // GameFlowManager.state, the onboarding state: 0 in a new game.
   virtual int FlowState();

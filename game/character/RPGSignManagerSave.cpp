@@ -7,6 +7,7 @@
 
 #include "game/character/CharacteristicTable.h"
 #include "game/character/RPGSignManager.h"
+#include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -75,7 +76,9 @@ void ReadParams(const pugi::xml_node& root, const char* tag, OrderedMap<std::str
     if (text.empty()) Fail(std::string(tag) + ": entry '" + key + "' without a value");
     pugi::xml_attribute type = par.attribute("type");
     const int element = type ? platform::parse_int(type.value()) : row->element;
-    list.add(key, GiftParam(platform::parse_float(text), element));
+    const float value =
+        SaveBounds::Finite(platform::parse_float(text), 0.0f, std::string("RPGSignManager ") + tag + " <" + key + ">");
+    list.add(key, GiftParam(value, element));
   }
 }
 
@@ -127,33 +130,38 @@ void RPGSignManager::Load(const std::string& _text) {
   size_t i = 0;
   for (pugi::xml_node chars : root.child("characteristics").children("chars")) {
     if (i >= staged.characteristics.size()) Fail("more than 4 characteristic sets");
+    const std::string set_name = "RPGSignManager characteristics set " + std::to_string(i + 1) + " <";
     RPGCharacteristics& set = staged.characteristics[i++];
+    const RPGCharacteristics start;
     for (const CharacteristicInfo& row : kCharacteristics) {
       if (!TextOf(chars, row.key, text)) continue;
+      const std::string where = set_name + row.key + ">";
       if (row.kind == CharKind::Mega)
-        set.*row.mega = MegaInt::Parse(text);
+        set.*row.mega = SaveBounds::Amount(MegaInt::Parse(text), start.*row.mega, where);
       else
-        set.*row.real = platform::parse_float(text);
+        set.*row.real = SaveBounds::Finite(platform::parse_float(text), start.*row.real, where);
     }
   }
 
   i = 0;
   for (pugi::xml_node chars : root.child("sign_characteristics").children("chars")) {
     if (i >= staged.sign_characteristics.size()) Fail("more than 3 sign masks");
+    const std::string mask_name = "RPGSignManager sign mask " + std::to_string(i + 1) + " <";
     RPGCharacteristicMask& mask = staged.sign_characteristics[i++];
+    const RPGCharacteristicMask start;
     for (const CharacteristicInfo& row : kCharacteristics)
-      if (row.mask && TextOf(chars, row.mask_key, text)) mask.*row.mask = platform::parse_float(text);
+      if (row.mask && TextOf(chars, row.mask_key, text))
+        mask.*row.mask = SaveBounds::Finite(platform::parse_float(text), start.*row.mask,
+                                            mask_name + row.mask_key + ">");
   }
 
   ReadParams(root, "sign1_params", staged.sign1_params);
   ReadParams(root, "sign2_params", staged.sign2_params);
   ReadParams(root, "sign3_params", staged.sign3_params);
 
-  if (TextOf(root, "cur_sign", text)) {
-    const int sign = platform::parse_int(text);
-    if (sign < 0 || sign > 2) Fail("cur_sign out of range: " + text);
-    staged.cur_sign = sign;
-  }
+  // The three signs are 0 to 2; any other index is the first sign's.
+  if (TextOf(root, "cur_sign", text))
+    staged.cur_sign = SaveBounds::InRange(platform::parse_int(text), 0, 2, 0, "RPGSignManager <cur_sign>");
 
   static_cast<RPGSignManagerState&>(*this) = std::move(staged);
   section_loaded_ = true;

@@ -11,6 +11,7 @@
 #include "game/character/RPGSystem.h"
 #include "platform/error.h"
 #include "game/character/Scaled.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/core/UserInfo.h"
 #include "platform/log.h"
 #include "platform/text_format.h"
@@ -279,12 +280,30 @@ void RPGSystem::Load(const std::string& _text) {
     else
       staged.*f.mega = MegaInt::Parse(text);
   }
-  // The battle divides by the meter's size.
-  staged.max_concentr1 = std::max(staged.max_concentr1, 1);
-  // The curves are walked level by level up to these: a tampered level far
-  // past any reachable one (amounts overflow long before) must not hang the start.
-  for (int lvl : {staged.chache_spirit_lvl, staged.cache_enemy_lvl, staged.chache_lvl_characteristic})
-    if (lvl < 0 || lvl > kMaxLevel) throw platform::Error("RPGSystem: a level is out of range: " + std::to_string(lvl));
+  // What the game cannot use comes back into range with a log line.
+  const RPGSystemState start;
+  for (const SavedField& f : kSavedFields) {
+    const std::string where = std::string("RPGSystem <") + f.name + ">";
+    if (f.real) {
+      staged.*f.real = SaveBounds::Finite(staged.*f.real, start.*f.real, where);
+    } else if (f.mega) {
+      staged.*f.mega = SaveBounds::Amount(staged.*f.mega, start.*f.mega, where);
+    } else if (f.integer == &S::chache_spirit_lvl || f.integer == &S::cache_enemy_lvl ||
+               f.integer == &S::chache_lvl_characteristic) {
+      // The curves are walked level by level up to these: a tampered level
+      // far past any reachable one (amounts overflow long before) must not
+      // hang the start.
+      staged.*f.integer = SaveBounds::Within(staged.*f.integer, 0, kMaxLevel, where);
+    } else if (f.integer == &S::cur_main_dmg) {
+      // The kind of the main damage: physical (0) or one of the four elements.
+      staged.*f.integer = SaveBounds::InRange(staged.*f.integer, 0, 4, 0, where);
+    } else if (f.integer == &S::max_concentr1) {
+      // The battle divides by the meter's size.
+      staged.*f.integer = SaveBounds::AtLeast(staged.*f.integer, 1, 1, where);
+    } else {
+      staged.*f.integer = SaveBounds::AtLeast(staged.*f.integer, 0, start.*f.integer, where);
+    }
+  }
   static_cast<RPGSystemState&>(*this) = staged;
   section_loaded_ = true;
 }

@@ -12,6 +12,7 @@
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/core/Managers.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
@@ -300,7 +301,7 @@ void SignSwitcher::Load(const std::string& _text) {
   };
   walker.end = [&](std::string_view) { current.clear(); };
   platform::walk_xml(_text, walker);
-  curent_value = value >= 0 && value < kSigns ? value : 0;
+  curent_value = SaveBounds::InRange(value, 0, kSigns - 1, 0, "SignSwitcher <curent_value>");
   const int centre = slots_count / 2;
   if (engine::Image* img = slots[static_cast<size_t>(centre)].get()) img->sprite = sprites[static_cast<size_t>(curent_value)];
   if (initialised_) SwitchMiniature();

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -102,15 +103,17 @@ void SoulInfo::Load(const std::string& _text) {
     if (loaded.contains(key)) Fail("soul characteristic '" + key + "' twice");
     // A missing value keeps the start value of that characteristic.
     SoulCharacteristic c = d->start;
-    if (text_of(node, "lvl", text)) c.lvl = platform::parse_int(text);
-    if (text_of(node, "val", text)) c.val = platform::parse_float(text);
-    if (text_of(node, "cost", text)) c.cost = platform::parse_int(text);
+    const std::string where = "SoulInfo " + key + " <";
+    if (text_of(node, "lvl", text)) c.lvl = SaveBounds::AtLeast(platform::parse_int(text), 1, d->start.lvl, where + "lvl>");
+    if (text_of(node, "val", text)) c.val = SaveBounds::Finite(platform::parse_float(text), d->start.val, where + "val>");
+    if (text_of(node, "cost", text))
+      c.cost = SaveBounds::AtLeast(platform::parse_int(text), 1, d->start.cost, where + "cost>");
     loaded.add(key, c);
   }
   int shards = soul_shards;
-  if (text_of(root, "soul_shards", text)) shards = platform::parse_int(text);
   // A count: spending checks it against a cost first, so it never goes below 0.
-  if (shards < 0) Fail("soul_shards negative: " + text);
+  if (text_of(root, "soul_shards", text))
+    shards = SaveBounds::AtLeast(platform::parse_int(text), 0, 0, "SoulInfo <soul_shards>");
 
   // Older saves lack "passive_dmg"; whatever is missing starts fresh, so the
   // record always holds all four.

@@ -55,8 +55,12 @@ void PlugCombat(GameRegistry& registry) {
       [] { return Game().Save(); },
       [](const std::string& text) { Game().Load(text); },
       [] {
-        Game().m_IsLoadedFromSave = false;
-        Game().test_lvl_bonus_after_rebirth = 0;
+        // Everything the section reads: a save set aside after this section
+        // was read must leave none of it behind (an "update required" that
+        // the failed load restored would stop every save of the new game).
+        GameManager& gm = Game();
+        gm.m_IsLoadedFromSave = false;
+        gm.test_lvl_bonus_after_rebirth = 0;
         if (NetworkManager* network = Find<NetworkManager>()) network->ForgetRestoredNeedUpgrade();
       },
   });

@@ -8,6 +8,7 @@
 #include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
 #include "game/core/CoroutineUtil.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AdsSystem.h"
 #include "game/ui/FrameServices.h"
 #include "platform/error.h"
@@ -155,7 +156,7 @@ void GameBlocker::Load(const std::string& _text) {
   const double start = platform::parse_datetime(text_at("GameBlocker/StartLockTime"));
   const double end = platform::parse_datetime(text_at("GameBlocker/EndLockTime"));
   const bool ads = platform::parse_bool(text_at("GameBlocker/IsAdsWatched"));
-  const int lock = platform::parse_int(text_at("GameBlocker/LockTime"));
+  const int lock = SaveBounds::AtLeast(platform::parse_int(text_at("GameBlocker/LockTime")), 0, 15, "GameBlocker <LockTime>");
   m_IsGameWithBlocker = with;
   m_StartLockTime = start;
   m_EndLockTime = end;

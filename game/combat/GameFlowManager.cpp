@@ -19,7 +19,6 @@
 #include "game/ui/TabControl.h"
 #include "game/ui/VFXManager.h"
 #include "platform/log.h"
-#include "platform/preferences.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
 
@@ -156,7 +155,11 @@ MegaInt GameFlowManager::WaitDustFor(double _seconds, int _lvl, const MegaInt& _
   return _enemy_hp * (x * 43200.0f);
 }
 
-MegaInt GameFlowManager::GetWaitDust() {
+MegaInt GameFlowManager::GetWaitDust() { return wait_dust_offered ? wait_dust_offer : DustAway(); }
+
+MegaInt GameFlowManager::DustAway() {
+  // A clock set back gives a negative time: nothing. Far forward: the
+  // amount stops growing at 12 hours (WaitDustFor).
   const double t = engine::Engine::current().local_now() - start_time;
   if (!(t >= 120.0)) return MegaInt();
   RPGSystem* rpg = RPGSystem::Instance();
@@ -167,11 +170,19 @@ MegaInt GameFlowManager::GetWaitDust() {
 
 void GameFlowManager::OpenWaitWispDialog() {
   if (state <= 1) return;
-  const MegaInt d = GetWaitDust();
+  const MegaInt d = DustAway();
+  // Nothing new: an offer on its way or on screen stays as it is.
   if (!(d >= MegaInt::One)) return;
+  // Counted now, once: a save that does not happen (saving off) or a second
+  // return must not count the same time again. An offer still to be taken
+  // grows by it; one closed without taking is gone.
+  const bool pending = wait_dust_offered && (is_running(offer_routine_) || FrameServices::Current().IsWindowOpen("GetWisps"));
+  wait_dust_offer = pending ? wait_dust_offer + d : d;
+  wait_dust_offered = true;
+  start_time = engine::Engine::current().local_now();
   // One offer at a time (the start-up may ask twice).
   stop_routines("SmallDelayForShowPassiveWispDialog");
-  start_routine("SmallDelayForShowPassiveWispDialog", SmallDelayForShowPassiveWispDialog());
+  offer_routine_ = start_routine("SmallDelayForShowPassiveWispDialog", SmallDelayForShowPassiveWispDialog());
 }
 
 engine::Routine GameFlowManager::SmallDelayForShowPassiveWispDialog() {
@@ -209,16 +220,26 @@ void GameFlowManager::Pay(const MegaInt& _dust, bool _anim) {
 }
 
 void GameFlowManager::GetPassiveWisps(bool _buy, bool _anim, bool _double) {
-  if (!platform::Preferences::instance().has_key("save")) start_time = engine::Engine::current().local_now();
+  if (!SaveLoadSystem::SaveExists()) start_time = engine::Engine::current().local_now();
   MegaInt d = GetWaitDust();
   if (_buy) {
     if (RPGSystem* rpg = RPGSystem::Instance()) d = rpg->GetWispBoost();
+  } else {
+    // The time away is paid once: the offer is taken and the time starts again.
+    wait_dust_offered = false;
+    wait_dust_offer = MegaInt();
+    start_time = engine::Engine::current().local_now();
   }
   if (_double) d = d * 2.0f;
   Pay(d, _anim);
 }
 
-void GameFlowManager::GetPassiveWisps(MegaInt _dust) { Pay(_dust, true); }
+void GameFlowManager::GetPassiveWisps(MegaInt _dust) {
+  // The doubled offer, after its video: taken.
+  wait_dust_offered = false;
+  wait_dust_offer = MegaInt();
+  Pay(_dust, true);
+}
 
 // ----- chances -----
 
@@ -313,9 +334,10 @@ void GameFlowManager::Load(const std::string& _text) {
       l_start = platform::parse_datetime(text);
   };
   platform::walk_xml(_text, walker);
-  obj_count = l_obj_count;
-  state = l_state;
-  need_test_lvl = l_need;
+  // Counts and levels are never negative.
+  obj_count = SaveBounds::AtLeast(l_obj_count, 0, 0, "GameFlowManager <obj_count>");
+  state = SaveBounds::AtLeast(l_state, 0, 0, "GameFlowManager <state>");
+  need_test_lvl = SaveBounds::AtLeast(l_need, 0, 0, "GameFlowManager <need_test_lvl>");
   start_time = l_start;
   SaveLoadSystem* save = SaveLoadSystem::Instance();
   if (save && save->app_version == 0) {
@@ -330,6 +352,8 @@ void GameFlowManager::ResetToStart() {
   state = 0;
   need_test_lvl = 0;
   start_time = 0.0;
+  wait_dust_offer = MegaInt();
+  wait_dust_offered = false;
 }
 
 int OnboardingState() {

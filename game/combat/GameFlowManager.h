@@ -22,6 +22,11 @@ class GameFlowManager : public SingletonCrossScene<GameFlowManager> {
   int32_t need_test_lvl = 0;
   // The last save (local seconds since 1970): the time away starts there.
   double start_time = 0.0;
+  // The dust offered for the time away and not yet taken. An absence is
+  // counted once, when it is offered (the time away then starts again), and
+  // paid once, whatever the app does meanwhile.
+  RPG::MegaInt wait_dust_offer;
+  bool wait_dust_offered = false;
   std::unique_ptr<DropChanceLogic> drop_chance;
 
   void Init();
@@ -32,6 +37,7 @@ class GameFlowManager : public SingletonCrossScene<GameFlowManager> {
 
   void OpenWaitWispDialog();
   engine::Routine SmallDelayForShowPassiveWispDialog();
+  // The open offer, or the dust for the time away since start_time.
   RPG::MegaInt GetWaitDust();
   // The dust for `_seconds` away at location level `_lvl` over the enemy
   // hit points `_enemy_hp` of that level.
@@ -70,6 +76,9 @@ class GameFlowManager : public SingletonCrossScene<GameFlowManager> {
 
  private:
   void Pay(const RPG::MegaInt& _dust, bool _anim);
+  // The dust for the time since start_time (nothing under two minutes).
+  RPG::MegaInt DustAway();
+  engine::RoutineHandle offer_routine_;
 };
 
 // The onboarding state (GameFlowManager.state) of the flow manager that

@@ -87,11 +87,10 @@ void GameManager::start() {
   save->LoadDB();
   save->Load();
   StartGame();
-  // A save that could not be read was kept aside and the game started new:
-  // say so once, in the player's language, now that the texts are loaded.
-  if (!save->unreadable_reason.empty()) {
-    FrameServices::Current().OpenAlert(FrameServices::Current().GetLocalText("save_unreadable"));
-  }
+  // A save that could not be read (kept aside, or left where it is and this
+  // game not saved): say what is true once, in the player's language.
+  if (!save->save_warning.empty())
+    FrameServices::Current().OpenAlert(FrameServices::Current().GetLocalText(save->save_warning));
 }
 
 void GameManager::StartGame() {

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "game/core/Prefabs.h"
+#include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
 #include "platform/log.h"
 #include "platform/text_format.h"
@@ -187,8 +188,9 @@ void AudioManager::Load(const std::string& text) {
     if (what.starts_with("AudioManager")) throw;
     throw platform::Error("AudioManager: " + what);
   }
-  cur_music_volume = music;
-  cur_sound_volume = sound;
+  // Volumes are fractions of full; the mixer takes their logarithm.
+  cur_music_volume = SaveBounds::Within(music, 0.0f, 1.0f, 0.7f, "AudioManager <cur_music_volume>");
+  cur_sound_volume = SaveBounds::Within(sound, 0.0f, 1.0f, 0.3f, "AudioManager <cur_sound_volume>");
 }
 
 void AudioManager::ResetToStart() {

@@ -10,12 +10,26 @@
 #include "game/core/LevelSystem.h"
 #include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
+#include "platform/run_report.h"
 #include "platform/xml.h"
 
 void SaveLoadSystem::LoadDB() {
-  std::optional<std::string> text = engine::Engine::current().resources().load_text("db");
-  if (!text) throw platform::Error("game database: the resource \"db\" is missing");
-  LoadDBText(*text);
+  try {
+    std::optional<std::string> text = engine::Engine::current().resources().load_text("db");
+    if (!text) throw platform::Error("game database: the resource \"db\" is missing");
+    LoadDBText(*text);
+    // Lists that read without an error but leave nothing to fight: the
+    // battle would start half built.
+    for (const char* path : {"gameinfo/levels/level", "gameinfo/enemies/npc"})
+      if (!platform::select_node(xml_doc, path))
+        throw platform::Error(std::string("game database: there is no record ") + path + " (the list is empty)");
+  } catch (const std::exception& e) {
+    // A broken installation: the game stops rather than play on half built,
+    // and the save is not touched (it has not been read yet).
+    platform::report_fatal(std::string("The game cannot start: its database is damaged (") + e.what() +
+                           "). Reinstalling the game mends this; your saved game has not been touched.");
+    throw;
+  }
 }
 
 void SaveLoadSystem::LoadDBText(std::string_view db_text) {

@@ -2,13 +2,19 @@
 // and reading it back section by section.
 #include "game/core/SaveLoadSystem.h"
 
+#include <cmath>
+#include <filesystem>
+
 #include "engine/engine.h"
+#include "game/core/Managers.h"
 #include "game/core/MegaInt.h"
 #include "game/core/RijndaelManagedEncryption.h"
+#include "game/ui/FrameServices.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/run_report.h"
 #include "platform/settings.h"
 #include "platform/text_format.h"
 
@@ -79,6 +85,48 @@ double LocalNow() {
   return platform::SystemWallClock().now_local();
 }
 
+// The container is text the game wrote: UTF-8, with no control character but
+// tab and line ends (names are written without them). A damaged cipher block
+// decrypts into 16 random bytes, which the XML reader would take as text;
+// this is what tells them apart.
+bool IsCleanText(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    size_t len;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2, cp = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3, cp = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4, cp = c & 0x07u;
+    } else {
+      return false;  // a continuation byte first, an overlong lead, or past U+10FFFF
+    }
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0u) != 0x80u) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3Fu);
+    }
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0x80 && cp <= 0x9F)) return false;
+    i += len;
+  }
+  return true;
+}
+
+// What the player reads when a save fails and no language text can be had.
+constexpr const char* kSaveFailedText =
+    "The game could not be saved: its file cannot be written (the disk may be full, or the folder read-only). Your "
+    "last save is still whole. You can play on; the game will try again at the next save.";
+
 }  // namespace
 
 // The rows in file order. Row 13 belongs to the clock-integrity check, which
@@ -143,25 +191,73 @@ std::string SaveLoadSystem::BuildContainer() const {
   return out;
 }
 
+bool SaveLoadSystem::SaveExists() {
+  if (engine::Engine::current_or_null())
+    if (const SaveLoadSystem* save = Find<SaveLoadSystem>(); save && save->loaded) return save->save_exists;
+  std::error_code ec;
+  const std::string path = platform::data_path(kFileName);
+  return platform::file_exists(path) && std::filesystem::file_size(path, ec) > 0 && !ec;
+}
+
 void SaveLoadSystem::Save() {
   if ((save_blocked && save_blocked()) || notsave) return;
+  if (!saving_off.empty()) {
+    platform::log_warning("save: nothing written, saving is off for this run: " + saving_off);
+    return;
+  }
   if (!loaded) {
     // Managers made before the battle scene hold nothing worth keeping.
     platform::log_warning("save: refused, the save has not been loaded in this run");
     return;
   }
   if (before_save) before_save();
-  const std::string cipher = Crypto::RijndaelManagedEncryption::EncryptRijndael(BuildContainer(), Salt());
-  platform::write_file_atomic(platform::data_path(kFileName), cipher);
+  try {
+    const std::string cipher = Crypto::RijndaelManagedEncryption::EncryptRijndael(BuildContainer(), Salt());
+    platform::write_file_atomic(platform::data_path(kFileName), cipher);
+  } catch (const std::exception& e) {
+    // The old file is untouched; the caller logs the reason.
+    TellSaveFailed(e.what());
+    throw;
+  }
   // Only now that the new file is in place.
   app_version = kEncryptedFormat;
+  save_exists = true;
   platform::Preferences& prefs = platform::Preferences::instance();
   if (!prefs.has_key(kSaveKey)) prefs.set_int(kSaveKey, 1);
   prefs.set_int(kVersionKey, app_version);
 }
 
+void SaveLoadSystem::TellSaveFailed(const std::string& reason) {
+  if (told_save_failed) return;
+  told_save_failed = true;
+  platform::log_warning("save: the player is told that the game could not be saved (" + reason + ")");
+  engine::Engine* e = engine::Engine::current_or_null();
+  std::string text;
+  if (e) {
+    try {
+      text = FrameServices::Current().GetLocalText("save_failed");
+    } catch (const std::exception&) {
+      // The texts may be gone during the quit: the plain fallback serves.
+    }
+  }
+  if (text.empty()) text = kSaveFailedText;
+  // A save at quit has no screen left to show an alert on: the app tells
+  // the player once the game has closed.
+  if (!e || e->quit_requested()) {
+    platform::report_at_exit(text);
+    return;
+  }
+  try {
+    FrameServices::Current().OpenAlert(text);
+  } catch (const std::exception& ex) {
+    platform::log_error(std::string("save: the alert could not be shown: ") + ex.what());
+    platform::report_at_exit(text);
+  }
+}
+
 void SaveLoadSystem::DeleteSave() {
   platform::write_file_atomic(platform::data_path(kFileName), "");
+  save_exists = false;
   platform::Preferences::instance().delete_key(kSaveKey);
   notsave = true;
 }
@@ -192,6 +288,11 @@ std::vector<std::pair<std::string_view, std::string>> SaveLoadSystem::SplitSecti
 }
 
 void SaveLoadSystem::Dispatch(const std::vector<std::pair<std::string_view, std::string>>& sections) {
+  // Every save the game writes holds the player record; a container without
+  // it is no save of ours, however it decrypted.
+  bool has_player = false;
+  for (const auto& section : sections) has_player = has_player || section.first == "UserInfo";
+  if (!has_player) throw platform::Error("the save container has no UserInfo section");
   for (const auto& [tag, text] : sections) {
     auto it = owners.find(tag);
     if (it == owners.end() || !it->second.load) continue;
@@ -207,13 +308,17 @@ void SaveLoadSystem::Dispatch(const std::vector<std::pair<std::string_view, std:
 
 void SaveLoadSystem::LoadV1(const std::string& file_text) {
   const std::string plain = Crypto::RijndaelManagedEncryption::DecryptRijndael(file_text, Salt());
-  // A wrong key can, rarely, still give valid padding: the text must be ours.
+  // A wrong key or a damaged block can still give valid padding: the text
+  // must be ours, whole.
+  if (!IsCleanText(plain))
+    throw platform::Error("the decrypted text is not clean UTF-8 text (a damaged block or another key)");
   if (!IsPlainContainer(plain)) throw platform::Error("the decrypted text is not a save container");
   if (!IsWholeContainer(plain)) throw platform::Error("the save container is cut short");
   Dispatch(SplitSections(plain, false));
 }
 
 void SaveLoadSystem::LoadV0(const std::string& file_text) {
+  if (!IsCleanText(file_text)) throw platform::Error("the legacy save is not clean UTF-8 text");
   if (!IsWholeContainer(file_text)) throw platform::Error("the save container is cut short");
   Dispatch(SplitSections(file_text, true));
 }
@@ -225,22 +330,36 @@ void SaveLoadSystem::Load() {
   // What a save cut off by a crash or a kill left beside the file.
   if (int n = platform::remove_stale_temporaries(path); n > 0)
     platform::log_info("save: removed " + std::to_string(n) + " temporary files of interrupted saves");
-  if (!prefs.has_key(kSaveKey)) {
-    loaded = true;  // a first run: every owner keeps its defaults
-    return;
+  // Without the cipher settings no save can be read or written, however
+  // sound: that is a broken installation, not an unreadable save, and must
+  // not move the file aside.
+  const platform::Settings& settings = platform::Settings::get();
+  if (settings.save_password.empty() || settings.save_salt.empty()) {
+    const std::string what = "save: the cipher settings save_password and save_salt are required";
+    platform::report_fatal("The game cannot start: " + what + ". Reinstalling the game mends this; your saved game "
+                           "has not been touched.");
+    throw platform::Error(what);
   }
+  // The file decides whether there is a save; the preference "save" only
+  // follows it (a lost prefs.xml, or a first save killed before the
+  // preference was written, costs nothing).
   if (!platform::file_exists(path)) {
-    platform::log_warning("save: the preference says a save exists, but there is no save file; a new game starts");
+    if (prefs.has_key(kSaveKey))
+      platform::log_warning("save: the preference says a save exists, but there is no save file; a new game starts");
+    else
+      platform::log_info("save: no save file; a new game starts");
     loaded = true;
     return;
   }
-  // Without the cipher settings no save can be read, however sound: that is a
-  // broken installation, not an unreadable save, and must not move it aside.
-  const platform::Settings& settings = platform::Settings::get();
-  if (settings.save_password.empty() || settings.save_salt.empty())
-    throw platform::Error("save: the cipher settings save_password and save_salt are required");
+  std::optional<std::string> text = platform::read_binary_file(path);
+  if (text && text->empty()) {
+    // What DeleteSave leaves, also when it was cut off before the preference went.
+    platform::log_info("save: the save file is empty (the save was deleted); a new game starts");
+    prefs.delete_key(kSaveKey);
+    loaded = true;
+    return;
+  }
   try {
-    std::optional<std::string> text = platform::read_binary_file(path);
     if (!text) throw platform::Error("the save file cannot be opened");
     // The content tells the format; the preference alone can be wrong.
     if (IsPlainContainer(*text)) {
@@ -249,35 +368,45 @@ void SaveLoadSystem::Load() {
     } else {
       LoadV1(*text);
     }
-    app_version = kEncryptedFormat;
-    loaded = true;
   } catch (const std::exception& e) {
     KeepAside(path, e.what());
+    return;
+  }
+  app_version = kEncryptedFormat;
+  loaded = true;
+  save_exists = true;
+  platform::log_info("save: the save file was read");
+  if (!prefs.has_key(kSaveKey)) {
+    platform::log_info("save: the preference \"save\" was missing; set again from the save file");
+    prefs.set_int(kSaveKey, 1);
   }
 }
 
 void SaveLoadSystem::KeepAside(const std::string& path, const std::string& reason) {
   ResetOwners();
   app_version = kEncryptedFormat;
-  std::string aside = path + ".unreadable-" + platform::format_datetime_compact(LocalNow());
-  for (int n = 2; platform::file_exists(aside); ++n)
-    aside = path + ".unreadable-" + platform::format_datetime_compact(LocalNow()) + "-" + std::to_string(n);
+  unreadable_reason = reason;
+  loaded = true;
+  const std::string aside = platform::unreadable_name(path, LocalNow());
   try {
     platform::move_file(path, aside);
   } catch (const std::exception& e) {
     // The file stays where it is, and so saving stays off: it is never
-    // written over.
+    // written over. The player is told exactly that.
     platform::log_error(std::string("save: the save file could not be read (") + reason +
-                        ") nor moved aside (" + e.what() + "); saving is off for this run");
-    unreadable_reason = reason;
+                        ") nor moved aside (" + e.what() + "); it is left as it was, a new game starts and "
+                        "is not saved in this run");
+    saving_off = "the unreadable save file could not be moved aside";
+    save_warning = "save_not_kept";
+    platform::log_info("save: the player will be told \"" + save_warning + "\"");
     if (on_unreadable) on_unreadable(reason);
     return;
   }
   platform::log_error(std::string("save: the save file could not be read (") + reason + "); it is kept as " +
                       aside + " and a new game starts");
-  unreadable_reason = reason;
   unreadable_path = aside;
-  loaded = true;
+  save_warning = "save_unreadable";
+  platform::log_info("save: the player will be told \"" + save_warning + "\"");
   if (on_unreadable) on_unreadable(reason);
 }
 
@@ -291,3 +420,63 @@ void SaveLoadSystem::ResetOwners() {
     }
   }
 }
+
+// ----- bounds for values read from a save -----
+
+namespace SaveBounds {
+namespace {
+
+void Clamped(std::string_view where, const std::string& from, const std::string& to) {
+  platform::log_warning("save: clamped " + std::string(where) + " from " + from + " to " + to);
+}
+
+std::string FloatText(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  return platform::format_float(value);
+}
+
+}  // namespace
+
+RPG::MegaInt Amount(const RPG::MegaInt& value, const RPG::MegaInt& start, std::string_view where) {
+  for (int32_t i = 0; i < value.Length(); ++i) {
+    if (value.nums[static_cast<size_t>(i)] < 0) {
+      Clamped(where, value.ToSaveString(), start.ToSaveString());
+      return start;
+    }
+  }
+  return value;
+}
+
+float Finite(float value, float start, std::string_view where) {
+  if (std::isfinite(value)) return value;
+  Clamped(where, FloatText(value), FloatText(start));
+  return start;
+}
+
+float Within(float value, float lo, float hi, float start, std::string_view where) {
+  if (std::isfinite(value) && value >= lo && value <= hi) return value;
+  const float to = !std::isfinite(value) ? start : value < lo ? lo : hi;
+  Clamped(where, FloatText(value), FloatText(to));
+  return to;
+}
+
+int32_t Within(int32_t value, int32_t lo, int32_t hi, std::string_view where) {
+  const int32_t to = value < lo ? lo : value > hi ? hi : value;
+  if (to != value) Clamped(where, std::to_string(value), std::to_string(to));
+  return to;
+}
+
+int32_t AtLeast(int32_t value, int32_t lo, int32_t start, std::string_view where) {
+  if (value >= lo) return value;
+  Clamped(where, std::to_string(value), std::to_string(start));
+  return start;
+}
+
+int32_t InRange(int32_t value, int32_t lo, int32_t hi, int32_t start, std::string_view where) {
+  if (value >= lo && value <= hi) return value;
+  Clamped(where, std::to_string(value), std::to_string(start));
+  return start;
+}
+
+}  // namespace SaveBounds

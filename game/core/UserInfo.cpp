@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "game/core/SaveLoadSystem.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
 #include "platform/xml.h"
@@ -103,28 +104,79 @@ const Field* FindField(std::string_view name) {
   return it == by_name.end() ? nullptr : it->second;
 }
 
-// The name without control characters (line breaks above all, which would
-// split the section's line).
+// The name as whole UTF-8 characters without control characters (line
+// breaks above all, which would split the section's line, and the C1
+// controls). A byte that begins no whole character is dropped alone: what is
+// kept is read one whole character at a time from the name itself, so no
+// drop ever joins the bytes around it into another character, and the name
+// saved is the name read back. The container only reads clean UTF-8 text.
 std::string NameClean(std::string_view name) {
   std::string clean;
   clean.reserve(name.size());
-  for (const char ch : name) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) continue;
-    // C1 controls, U+0080 to U+009F, are 0xC2 0x80..0x9F in UTF-8. Matched
-    // against what is kept so far, so that dropping one never joins the bytes
-    // around it into another: the name saved is the name read back.
-    if (c >= 0x80 && c <= 0x9F && !clean.empty() && static_cast<unsigned char>(clean.back()) == 0xC2) {
-      clean.pop_back();
+  const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+  const size_t n = name.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      if (c >= 0x20 && c != 0x7F) clean.push_back(static_cast<char>(c));
+      ++i;
       continue;
     }
-    clean.push_back(static_cast<char>(c));
+    size_t len = 0;
+    uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1Fu;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0Fu;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07u;
+    bool whole = len != 0 && i + len <= n;
+    for (size_t k = 1; whole && k < len; ++k) {
+      whole = (p[i + k] & 0xC0u) == 0x80u;
+      cp = (cp << 6) | (p[i + k] & 0x3Fu);
+    }
+    whole = whole && !(len == 3 && cp < 0x800) && !(len == 4 && cp < 0x10000) && cp <= 0x10FFFF &&
+            !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!whole) {
+      ++i;
+      continue;
+    }
+    if (cp > 0x9F) clean.append(name.substr(i, len));  // U+0080 to U+009F are the C1 controls
+    i += len;
   }
   return clean;
 }
 
 // The name as element text: cleaned, and &, < and > escaped.
 std::string NameText(std::string_view name) { return platform::escape_xml(NameClean(name)); }
+
+// The values a save can hold that the game cannot use, brought back with a
+// log line (SaveBounds): the level chain is 1-based and indexed by the levels,
+// and levels far past any reachable one (amounts overflow first) would make
+// the curves walk for ever at start-up; amounts and counts are never
+// negative; floats are finite.
+void Bound(UserInfo& user) {
+  constexpr int32_t kMaxLevel = 100000;
+  const UserInfo start;
+  for (const Field& f : kFields) {
+    const std::string where = std::string("UserInfo <") + f.name + ">";
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(user.*member)>;
+          T& field = user.*member;
+          if constexpr (std::is_same_v<T, int32_t>) {
+            if (member == &UserInfo::cur_test_lvl || member == &UserInfo::spirit_lvl)
+              field = SaveBounds::Within(field, 1, kMaxLevel, where);
+            else if (member == &UserInfo::cur_test_stage)
+              field = SaveBounds::AtLeast(field, 1, start.*member, where);  // 1-based too
+            else
+              field = SaveBounds::AtLeast(field, 0, start.*member, where);
+          } else if constexpr (std::is_same_v<T, float>) {
+            field = SaveBounds::Finite(field, start.*member, where);
+          } else if constexpr (std::is_same_v<T, RPG::MegaInt>) {
+            field = SaveBounds::Amount(field, start.*member, where);
+          }
+        },
+        f.member);
+  }
+}
 
 }  // namespace
 
@@ -222,13 +274,6 @@ void UserInfo::Load(std::string_view _text) {
   } catch (const platform::Error& e) {
     throw platform::Error(std::string("UserInfo: ") + e.what());
   }
-  // The level chain is 1-based and indexed by this: a save can never hold less.
-  // Levels far past any reachable one (amounts overflow first) would make the
-  // curves walk for ever at start-up.
-  constexpr int32_t kMaxLevel = 100000;
-  if (loaded.cur_test_lvl < 1 || loaded.cur_test_lvl > kMaxLevel)
-    throw ValueError("UserInfo <cur_test_lvl>: out of range: " + std::to_string(loaded.cur_test_lvl));
-  if (loaded.spirit_lvl < 1 || loaded.spirit_lvl > kMaxLevel)
-    throw ValueError("UserInfo <spirit_lvl>: out of range: " + std::to_string(loaded.spirit_lvl));
+  Bound(loaded);
   *this = std::move(loaded);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "tests/character/character_fixture.h"
 
 namespace character_test {
@@ -88,13 +89,36 @@ TEST_F(SaveTest, RPGSystemWithoutItsSectionStartsANewCharacter) {
   EXPECT_EQ(rpg->max_concentr1, 1);
 }
 
-TEST_F(SaveTest, RPGSystemRefusesLevelsNoRunCanReach) {
-  // A tampered level would make the curves walk for ever at start-up.
-  for (const char* element : {"cache_enemy_lvl", "chache_spirit_lvl", "chache_lvl_characteristic"}) {
-    std::string bad = std::string("\t<RPGSystem>\t\t<") + element + ">2000000000</" + element + ">\t</RPGSystem>";
-    EXPECT_THROW(rpg->Load(bad), platform::Error) << element;
+TEST_F(SaveTest, RPGSystemBoundsWhatTheGameCannotUse) {
+  // A tampered level would make the curves walk for ever at start-up; a
+  // negative amount or a non-finite float would spread through every blow.
+  // Each comes back into range with one log line; the rest reads as it was.
+  const struct {
+    const char* element;
+    const char* text;
+    const char* want;
+  } rows[] = {
+      {"cache_enemy_lvl", "2000000000", "100000"}, {"chache_spirit_lvl", "2000000000", "100000"},
+      {"chache_lvl_characteristic", "-4", "0"},    {"max_concentr1", "0", "1"},
+      {"max_concentr2", "-1", "15"},               {"cache_enemy_hp", "-5", "75"},
+      {"chache_spirit_lvl_table_xp", "3,-2", "0"}, {"combo_step", "NaN", "0.5"},
+      {"max_fury", "Infinity", "10"},              {"cache_enemy_lvl", "250", "250"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.element) + " = " + row.text);
+    NewGame();
+    platform::LogCapture log;
+    const std::string e = row.element;
+    rpg->Load("\t<RPGSystem>\t\t<max_fury>12</max_fury>\t\t<" + e + ">" + row.text + "</" + e + ">\t</RPGSystem>");
+    const std::string saved = rpg->Save();
+    EXPECT_NE(saved.find("<" + e + ">" + row.want + "</" + e + ">"), std::string::npos) << saved;
+    const bool changed = std::string(row.text) != row.want;
+    EXPECT_EQ(log.count("save: clamped RPGSystem <" + e + ">"), changed ? 1 : 0);
+    if (e != "max_fury") {
+      EXPECT_NE(saved.find("<max_fury>12</max_fury>"), std::string::npos);
+    }
+    EXPECT_TRUE(rpg->SectionLoaded());
   }
-  EXPECT_NO_THROW(rpg->Load("\t<RPGSystem>\t\t<cache_enemy_lvl>250</cache_enemy_lvl>\t</RPGSystem>"));
 }
 
 // ----- SoulInfo -----
@@ -224,7 +248,6 @@ TEST_F(SaveTest, SignManagerMalformedSectionChangesNothing) {
            std::string("<RPGSignManager><sign1_params><par type=\"0\">1</par></sign1_params></RPGSignManager>"),
            std::string("<RPGSignManager><characteristics><chars><hp>1;2</hp></chars></characteristics>"
                        "</RPGSignManager>"),
-           std::string("<RPGSignManager><cur_sign>3</cur_sign></RPGSignManager>"),
            std::string("<RPGSignManager><cur_sign>1</cur_sign>"),
            std::string("<SoulInfo></SoulInfo>"),
        }) {
@@ -232,6 +255,32 @@ TEST_F(SaveTest, SignManagerMalformedSectionChangesNothing) {
     EXPECT_EQ(signs->Save(), before);
   }
   EXPECT_FALSE(signs->SectionLoaded());
+}
+
+// A sign index outside the three signs, or a value the sheet cannot use,
+// costs only itself: it comes back with one log line.
+TEST_F(SaveTest, SignManagerBoundsWhatTheGameCannotUse) {
+  const struct {
+    const char* section;
+    const char* fragment;  // in what is saved afterwards
+    const char* logged;
+  } rows[] = {
+      {"<cur_sign>3</cur_sign>", "<cur_sign>0</cur_sign>", "RPGSignManager <cur_sign>"},
+      {"<cur_sign>-1</cur_sign>", "<cur_sign>0</cur_sign>", "RPGSignManager <cur_sign>"},
+      {"<characteristics><chars><hp>-5</hp></chars></characteristics><cur_sign>2</cur_sign>", "<cur_sign>2</cur_sign>",
+       "RPGSignManager characteristics set 1 <hp>"},
+      {"<sign1_params><par id=\"hp\" type=\"0\">NaN</par></sign1_params>", "<par id=\"hp\" type=\"0\">0</par>",
+       "RPGSignManager sign1_params <hp>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.section);
+    NewGame();
+    platform::LogCapture log;
+    signs->Load(std::string("<RPGSignManager>") + row.section + "</RPGSignManager>");
+    EXPECT_NE(signs->Save().find(row.fragment), std::string::npos);
+    EXPECT_EQ(log.count(std::string("save: clamped ") + row.logged), 1);
+    EXPECT_TRUE(signs->SectionLoaded());
+  }
 }
 
 }  // namespace

@@ -147,7 +147,10 @@ TEST_F(FlowTest, SplitsAddUpToTheTotal) {
 }
 
 TEST_F(FlowTest, PayingTheDustAwayAddsExactlyIt) {
-  platform::Preferences::instance().set_int("save", 1);
+  // A save has been read: the time away counts from the saved start.
+  SaveLoadSystem* save = SaveLoadSystem::Instance();
+  save->loaded = true;
+  save->save_exists = true;
   flow->state = 2;
   flow->start_time = t.wall_clock().now_local() - 3600.0;
   const MegaInt d = flow->GetWaitDust();
@@ -157,7 +160,7 @@ TEST_F(FlowTest, PayingTheDustAwayAddsExactlyIt) {
   EXPECT_GT(Value(d), 0);
   EXPECT_EQ(Value(gm->user.dust), Value(d));
   // Before any save the time away starts now: nothing to pay.
-  platform::Preferences::instance().delete_key("save");
+  save->save_exists = false;
   flow->start_time = 0.0;
   flow->GetPassiveWisps(false, false, false);
   EXPECT_EQ(flow->start_time, t.wall_clock().now_local());

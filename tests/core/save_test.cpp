@@ -1,5 +1,7 @@
 // The save container with fake owners that record what they are handed.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -12,10 +14,12 @@
 #include "game/rewards/NetworkManager.h"
 #include "game/core/RijndaelManagedEncryption.h"
 #include "game/core/SaveLoadSystem.h"
+#include "game/ui/FrameServices.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/run_report.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/test_engine.h"
 
@@ -176,8 +180,9 @@ TEST_F(SaveContainer, BrokenInputs) {
   };
   const Case cases[] = {
       {"a close tag missing: both texts go to the next section's owner",
-       "\t<UserInfo>\n\t\t<a>1</a>\n\t<SoulInfo>\n\t\t<b>2</b>\n\t</SoulInfo>\n",
-       {{"SoulInfo", {"\t<UserInfo>\t\t<a>1</a>\t<SoulInfo>\t\t<b>2</b>\t</SoulInfo>"}}}},
+       "\t<UserInfo>\n\t\t<u/>\n\t</UserInfo>\n\n\t<TutorialManager>\n\t\t<a>1</a>\n\t<SoulInfo>\n\t\t<b>2</b>\n\t</SoulInfo>\n",
+       {{"UserInfo", {"\t<UserInfo>\t\t<u/>\t</UserInfo>"}},
+        {"SoulInfo", {"\t<TutorialManager>\t\t<a>1</a>\t<SoulInfo>\t\t<b>2</b>\t</SoulInfo>"}}}},
       {"an open tag with a trailing blank is not an open tag",
        "\t<UserInfo> \n\t\t<a>1</a>\n\t</UserInfo>\n\n\t<SoulInfo>\n\t<UserInfo> \n\t</SoulInfo>\n",
        {{"UserInfo", {"\t</UserInfo>"}}, {"SoulInfo", {"\t<SoulInfo>\t<UserInfo> \t</SoulInfo>"}}}},
@@ -188,8 +193,8 @@ TEST_F(SaveContainer, BrokenInputs) {
        "\t<UserInfo>\r\n\t\t<a>1</a>\r\t</UserInfo>\r\n\r\n",
        {{"UserInfo", {"\t<UserInfo>\t\t<a>1</a>\t</UserInfo>"}}}},
       {"lines outside sections are ignored",
-       "stray\n\t\t<a>1</a>\n\t<CBtnsManager>\n\t\t<c/>\n\t</CBtnsManager>\n",
-       {{"CBtnsManager", {"\t<CBtnsManager>\t\t<c/>\t</CBtnsManager>"}}}},
+       "stray\n\t\t<a>1</a>\n\t<UserInfo>\n\t</UserInfo>\nstray\n\t<CBtnsManager>\n\t\t<c/>\n\t</CBtnsManager>\n",
+       {{"UserInfo", {"\t<UserInfo>\t</UserInfo>"}}, {"CBtnsManager", {"\t<CBtnsManager>\t\t<c/>\t</CBtnsManager>"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,7 +328,7 @@ TEST_F(SaveContainer, AnUnreadableFileIsKeptAsideAndTheGameStartsNew) {
     const char* failing_owner;
   } cases[] = {
       {"not Base64", "this is not base64!", nullptr},
-      {"an empty file while the preference says a save exists", "", nullptr},
+      {"a file of blanks", " \n", nullptr},
       {"another key", other_key(), nullptr},
       {"bad padding", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", nullptr},
       {"a section that fails to parse",
@@ -331,6 +336,29 @@ TEST_F(SaveContainer, AnUnreadableFileIsKeptAsideAndTheGameStartsNew) {
            "<save_data>\n" + SectionText("TutorialManager", 1, true) + SectionText("UserInfo", 2, true) + "</save_data>",
            core_tests::kTestSalt),
        "UserInfo"},
+      // Decrypts, but is no save of ours.
+      {"a container without the UserInfo section",
+       RijndaelManagedEncryption::EncryptRijndael(
+           "<save_data>\n" + SectionText("TutorialManager", 1, true) + SectionText("SoulInfo", 3, true) + "</save_data>",
+           core_tests::kTestSalt),
+       nullptr},
+      {"a container that is garbage inside",
+       RijndaelManagedEncryption::EncryptRijndael("<save_data>\nnothing of ours\n</save_data>", core_tests::kTestSalt),
+       nullptr},
+      {"a control character in the text",
+       RijndaelManagedEncryption::EncryptRijndael(
+           "<save_data>\n" + SectionText("UserInfo", 2, true) + "\x01</save_data>", core_tests::kTestSalt),
+       nullptr},
+      {"bytes that are not UTF-8",
+       RijndaelManagedEncryption::EncryptRijndael(
+           "<save_data>\n" + SectionText("UserInfo", 2, true) + "\xC3\x28</save_data>", core_tests::kTestSalt),
+       nullptr},
+      {"a C1 control in UTF-8",
+       RijndaelManagedEncryption::EncryptRijndael(
+           "<save_data>\n" + SectionText("UserInfo", 2, true) + "\xC2\x85</save_data>", core_tests::kTestSalt),
+       nullptr},
+      {"a legacy plain file with a control character",
+       "<save_data>\n" + SectionText("UserInfo", 2, true) + "\x7F</save_data>", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,6 +384,8 @@ TEST_F(SaveContainer, AnUnreadableFileIsKeptAsideAndTheGameStartsNew) {
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(told_reason.empty());
     EXPECT_EQ(sls->unreadable_reason, told_reason);
+    EXPECT_EQ(sls->save_warning, "save_unreadable");
+    EXPECT_FALSE(sls->save_exists);
     EXPECT_TRUE(log.contains(platform::LogLevel::error, told_reason));
     // Every owner is back at its defaults, also those loaded before the failure.
     for (auto& [tag, f] : fakes) EXPECT_EQ(f.resets, 1) << tag;
@@ -389,6 +419,162 @@ TEST_F(SaveContainer, TwoUnreadableFilesInOneSecondKeepBoth) {
   sls->Load();
   EXPECT_EQ(FileText(SavePath() + ".unreadable-20270101-000000"), "first!");
   EXPECT_EQ(FileText(SavePath() + ".unreadable-20270101-000000-2"), "second");
+}
+
+// Whether a save exists is decided by the file: a lost or damaged prefs.xml,
+// or a first save killed after the rename and before the preferences, never
+// costs it. The preference is written again for what still reads it.
+TEST_F(SaveContainer, TheFileDecidesWhetherASaveExists) {
+  const std::string plain = "<save_data>\n" + SectionText("UserInfo", 2, true) + "</save_data>";
+  const struct {
+    const char* name;
+    const char* prefs;  // nullptr: no prefs.xml at all
+  } cases[] = {
+      {"prefs.xml deleted, or never written", nullptr},
+      {"prefs.xml emptied", ""},
+      {"prefs.xml damaged", "<prefs><int name=\"save\">1</in"},
+      {"prefs.xml without the key", "<prefs>\n\t<int name=\"app_version\">1</int>\n</prefs>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    platform::write_file_atomic(SavePath(), RijndaelManagedEncryption::EncryptRijndael(plain, core_tests::kTestSalt));
+    if (c.prefs) platform::write_file_atomic(dir.file("prefs.xml"), c.prefs);
+    platform::LogCapture log;
+    Prefs().reload();
+    NewRun();
+    EXPECT_TRUE(SaveLoadSystem::SaveExists());  // before the load: the file is there
+    sls->Load();
+    EXPECT_TRUE(sls->unreadable_reason.empty()) << sls->unreadable_reason;
+    EXPECT_EQ(Received("UserInfo").size(), 1u);
+    EXPECT_TRUE(sls->save_exists);
+    EXPECT_TRUE(SaveLoadSystem::SaveExists());
+    EXPECT_EQ(Prefs().get_int("save", -1), 1);
+    EXPECT_EQ(FileText(SavePath()), RijndaelManagedEncryption::EncryptRijndael(plain, core_tests::kTestSalt));
+  }
+  // And no file is no save, whatever the preference says.
+  std::filesystem::remove_all(dir.path());
+  std::filesystem::create_directories(dir.path());
+  Prefs().reload();
+  Prefs().set_int("save", 1);
+  NewRun();
+  EXPECT_FALSE(SaveLoadSystem::SaveExists());
+  sls->Load();
+  EXPECT_FALSE(SaveLoadSystem::SaveExists());
+  sls->Save();
+  EXPECT_TRUE(SaveLoadSystem::SaveExists());
+}
+
+// DeleteSave cut off between emptying the file and deleting the preference:
+// the next start finds no save, says nothing about an unreadable one, and
+// finishes the deletion.
+TEST_F(SaveContainer, AnInterruptedDeleteIsNoSave) {
+  sls->Load();
+  sls->Save();
+  platform::write_file_atomic(SavePath(), "");  // the first of DeleteSave's two steps
+  ASSERT_TRUE(Prefs().has_key("save"));
+  NewRun();
+  int told = 0;
+  sls->on_unreadable = [&](const std::string&) { ++told; };
+  EXPECT_FALSE(SaveLoadSystem::SaveExists());
+  sls->Load();
+  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(sls->unreadable_reason.empty());
+  EXPECT_TRUE(sls->save_warning.empty());
+  EXPECT_EQ(TotalReceived(), 0);
+  EXPECT_FALSE(Prefs().has_key("save"));
+  EXPECT_FALSE(SaveLoadSystem::SaveExists());
+  for (const std::string& name : {std::string("sdata.kvd")}) EXPECT_EQ(FileText(dir.file(name)), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+      << "only the empty save and prefs.xml";
+}
+
+// What the player is told when a save cannot be written: once per run, while
+// the old file stays whole and the game goes on; during the quit, after the
+// game has closed.
+class AlertRecorder : public FrameServices {
+ public:
+  std::vector<std::string> alerts;
+  std::string GetLocalText(const std::string& key) override { return "[" + key + "]"; }
+  void OpenAlert(const std::string& text) override { alerts.push_back(text); }
+};
+
+// Files past `bytes` cannot be written while it lives (a full disk, as the
+// process sees it); SIGXFSZ is ignored, as the game does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(SaveContainer, AFailedSaveKeepsTheOldFileAndTellsThePlayerOnce) {
+  AlertRecorder recorder;
+  FrameServices::Install(&recorder);
+  platform::clear_run_report();
+  sls->Load();
+  sls->Save();
+  const std::string old_file = FileText(SavePath());
+  {
+    FileSizeLimit full(16);
+    platform::LogCapture log;
+    EXPECT_THROW(sls->Save(), platform::Error);
+    EXPECT_THROW(sls->Save(), platform::Error);
+    EXPECT_EQ(recorder.alerts, std::vector<std::string>{"[save_failed]"});
+    EXPECT_EQ(log.count("the player is told that the game could not be saved"), 1);
+  }
+  EXPECT_EQ(FileText(SavePath()), old_file);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+      << "no temporary file is left";
+  EXPECT_TRUE(platform::exit_message().empty());
+  fakes["UserInfo"].text = SectionText("UserInfo", 99, true);
+  sls->Save();  // room again: the game goes on saving
+  EXPECT_NE(FileText(SavePath()), old_file);
+
+  // At quit there is no screen left: the app tells it after the game closes.
+  NewRun();
+  FrameServices::Install(&recorder);
+  recorder.alerts.clear();
+  sls->Load();
+  t->engine().request_quit();
+  {
+    FileSizeLimit full(16);
+    platform::LogCapture log;
+    EXPECT_THROW(sls->Save(), platform::Error);
+  }
+  EXPECT_TRUE(recorder.alerts.empty());
+  EXPECT_EQ(platform::exit_message(), "[save_failed]");
+  platform::clear_run_report();
+  FrameServices::Install(nullptr);
+}
+
+// A folder the save cannot be written in at all (the data folder is a file).
+TEST_F(SaveContainer, ADataFolderThatIsAFileFailsTheSaveAsAnError) {
+  AlertRecorder recorder;
+  sls->Load();
+  FrameServices::Install(&recorder);
+  const std::string file = dir.file("not-a-folder");
+  platform::write_file_atomic(file, "x");
+  platform::LogCapture log;
+  platform::set_data_dir(file);
+  EXPECT_THROW(sls->Save(), platform::Error);
+  EXPECT_EQ(recorder.alerts.size(), 1u);
+  platform::set_data_dir(dir.path());
+  EXPECT_EQ(FileText(file), "x");
+  FrameServices::Install(nullptr);
 }
 
 // The real binding: the player record through GameManager.user.

@@ -5,6 +5,7 @@
 
 #include "game/core/UserInfo.h"
 #include "platform/error.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -317,12 +318,48 @@ TEST(UserInfo, BadValuesFailWithTheElementAndChangeNothing) {
 
 namespace {
 
-TEST(UserInfo, LevelsNoRunCanReachMakeTheSectionUnreadable) {
-  for (const char* element : {"cur_test_lvl", "spirit_lvl"}) {
+// What the game cannot use comes back into range with one log line, and the
+// rest of the record reads as it was: negative amounts and counts to their
+// start value (0 for every amount), non-finite floats to theirs, levels into
+// the 1-based chain and short of levels no run can reach (the curves would
+// walk for ever at start-up).
+TEST(UserInfo, ValuesTheGameCannotUseAreClampedWithALogLine) {
+  const struct {
+    const char* element;
+    const char* text;
+    const char* want;
+  } rows[] = {
+      {"dust", "-5", "0"},
+      {"dust", "5,-1", "0"},
+      {"dust_all_time", "-1,2", "0"},
+      {"hp", "-1", "500"},
+      {"cur_hp", "-3", "500"},
+      {"essence", "-3", "0"},
+      {"urn_slots", "-1", "2"},
+      {"vigor", "-2", "1"},
+      {"cur_test_lvl", "0", "1"},
+      {"cur_test_lvl", "-7", "1"},
+      {"cur_test_lvl", "2000000000", "100000"},
+      {"spirit_lvl", "2000000000", "100000"},
+      {"cur_test_stage", "0", "1"},
+      {"regen_hp", "NaN", "0"},
+      {"boss_dmg", "Infinity", "1"},
+      {"resist_fire", "-Infinity", "0"},
+      // In range: read as written, nothing logged.
+      {"dust", "5,1", "5,1"},
+      {"cur_test_lvl", "100000", "100000"},
+      {"resist_fire", "-0.5", "-0.5"},
+  };
+  for (const auto& row : rows) {
+    const std::string e = row.element;
+    SCOPED_TRACE(e + " = " + row.text);
     UserInfo user;
-    std::string bad = std::string("\t<UserInfo>\t\t<") + element + ">2000000000</" + element + ">\t</UserInfo>";
-    EXPECT_ANY_THROW(user.Load(bad)) << element;
-    EXPECT_EQ(user.cur_test_lvl, 1);
+    platform::LogCapture log;
+    user.Load("\t<UserInfo>\t\t<username>Kept</username>\t\t<" + e + ">" + row.text + "</" + e + ">\t</UserInfo>");
+    const std::string saved = user.Save();
+    EXPECT_NE(saved.find("<" + e + ">" + row.want + "</" + e + ">"), std::string::npos) << saved;
+    EXPECT_EQ(log.count("save: clamped UserInfo <" + e + ">"), std::string(row.text) != row.want ? 1 : 0);
+    EXPECT_EQ(user.username, "Kept");
   }
 }
 

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/error.h"
 #include "tests/support/temp_dir.h"
@@ -116,6 +119,48 @@ TEST(Files, MoveAndRemove) {
   EXPECT_THROW(platform::move_file(dir.file("a"), dir.file("c")), platform::Error);
   EXPECT_TRUE(platform::remove_file(dir.file("b")));
   EXPECT_FALSE(platform::remove_file(dir.file("b")));
+}
+
+}  // namespace
+
+namespace {
+
+// One holder at a time; the next one is told it is busy and takes the lock
+// once the first lets go. A folder where no lock file can be made is told
+// apart from a busy one.
+TEST(DataFolderLock, OneHolderAtATime) {
+  TempDir dir(false);
+  {
+    platform::DataFolderLock first(dir.path());
+    ASSERT_EQ(first.state(), platform::DataFolderLock::State::held) << first.reason();
+    platform::DataFolderLock second(dir.path());
+    EXPECT_EQ(second.state(), platform::DataFolderLock::State::busy);
+    EXPECT_NE(second.reason().find("another copy"), std::string::npos) << second.reason();
+    EXPECT_NE(second.reason().find(dir.path()), std::string::npos) << second.reason();
+  }
+  platform::DataFolderLock again(dir.path());
+  EXPECT_EQ(again.state(), platform::DataFolderLock::State::held);
+  // The lock file says who holds it, for a person looking at the folder.
+  EXPECT_EQ(platform::read_text_file(dir.file("spiritwalk.lock")), std::to_string(::getpid()) + "\n");
+
+  platform::write_file_atomic(dir.file("a-file"), "x");
+  platform::DataFolderLock inside_a_file(dir.file("a-file"));
+  EXPECT_EQ(inside_a_file.state(), platform::DataFolderLock::State::unavailable);
+  EXPECT_FALSE(inside_a_file.reason().empty());
+}
+
+// A kept copy never replaces another: anything of that name counts, a folder too.
+TEST(Files, UnreadableNamesNeverRepeat) {
+  TempDir dir(false);
+  const std::string path = dir.file("prefs.xml");
+  const double local = 1798761600.0;  // 2027-01-01 00:00:00
+  const std::string first = platform::unreadable_name(path, local);
+  EXPECT_EQ(first, path + ".unreadable-20270101-000000");
+  platform::write_file_atomic(first, "1");
+  EXPECT_EQ(platform::unreadable_name(path, local), first + "-2");
+  std::filesystem::create_directory(first + "-2");
+  EXPECT_EQ(platform::unreadable_name(path, local), first + "-3");
+  EXPECT_EQ(platform::unreadable_name(path, local + 1.0), path + ".unreadable-20270101-000001");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -38,21 +41,32 @@ TEST(Preferences, SetGetDeleteAndPersist) {
   EXPECT_EQ(dir.entries(), std::set<std::string>{"prefs.xml"});
 }
 
-TEST(Preferences, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
-  const char* damaged[] = {"<prefs><int name=\"save\">1</int>", "<prefs><int name=\"save\">x</int></prefs>",
-                           "<other/>", "<prefs><int>3</int></prefs>", "\x01\x02garbage"};
-  for (const char* text : damaged) {
-    TempDir dir;
-    std::string path = platform::data_path("prefs.xml");
+// Each damaged file is kept under its own name, as the save's are: a second
+// damaged prefs.xml (in the same second, too) never replaces the first.
+TEST(Preferences, EachUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+  const std::vector<std::string> damaged = {"<prefs><int name=\"save\">1</int>",
+                                            "<prefs><int name=\"save\">x</int></prefs>", "<other/>",
+                                            "<prefs><int>3</int></prefs>", "\x01\x02garbage"};
+  TempDir dir;
+  const std::string path = platform::data_path("prefs.xml");
+  for (const std::string& text : damaged) {
     platform::write_file_atomic(path, text);
     platform::LogCapture log;
     platform::Preferences prefs(path);
     EXPECT_FALSE(prefs.has_key("save")) << text;
     EXPECT_TRUE(log.contains(platform::LogLevel::error, "unreadable")) << text;
-    EXPECT_EQ(platform::read_binary_file(path + ".unreadable"), text);
     prefs.set_int("save", 1);
     EXPECT_EQ(platform::Preferences(path).get_int("save"), 1);
   }
+  std::multiset<std::string> kept;
+  for (const std::string& name : dir.entries()) {
+    if (!name.starts_with("prefs.xml.unreadable-")) continue;
+    // "prefs.xml.unreadable-" yyyyMMdd-HHmmss, then "-<n>" for the second and later in one second.
+    const std::string stamp = name.substr(std::string("prefs.xml.unreadable-").size());
+    EXPECT_TRUE(stamp.size() == 15 || (stamp.size() > 16 && stamp[15] == '-')) << name;
+    kept.insert(platform::read_binary_file(dir.file(name)).value_or("<none>"));
+  }
+  EXPECT_EQ(kept, std::multiset<std::string>(damaged.begin(), damaged.end()));
 }
 
 TEST(Preferences, InstanceFollowsTheDataFolder) {

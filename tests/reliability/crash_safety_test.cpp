@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "platform/log.h"
@@ -152,7 +153,7 @@ TEST_F(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOneWhole) {
     ASSERT_TRUE(KeptAside().empty());
     // Loading the save and the preferences cleared what the kill left.
     ASSERT_EQ(TemporaryFiles(), 0) << "kill " << i;
-    ASSERT_FALSE(platform::file_exists(dir.file("prefs.xml.unreadable")));
+    for (const std::string& name : dir.entries()) ASSERT_FALSE(name.starts_with("prefs.xml.unreadable")) << name;
     (read == next ? took_new : kept_old) += 1;
     on_disk = read;
     // The next child starts from what is on disk, preference included.
@@ -171,6 +172,82 @@ TEST_F(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOneWhole) {
   EXPECT_GT(mid_write, kills / 20);
   EXPECT_GT(took_new, 0);
   EXPECT_GT(kept_old, 0);
+}
+
+// The very first save of a new data folder, killed at any moment: the file
+// may be in place before its preferences are (the first start then writes
+// "save" and "app_version"). Whatever the kill left, the next start reads
+// the file if it is there, never reports it unreadable, and never starts a
+// new game over it.
+TEST_F(CrashSafety, EveryKillOfTheFirstSaveOfANewFolderLeavesItReadable) {
+  platform::LogCapture quiet;
+  using Clock = std::chrono::steady_clock;
+  auto wipe = [&] {
+    for (const std::string& name : dir.entries()) std::filesystem::remove_all(dir.file(name));
+    Prefs().reload();
+  };
+  // The first save of a fresh folder: the load of a first run, then the save.
+  auto first_save_in_child = [&] {
+    try {
+      sls->loaded = false;
+      sls->Load();
+      gen_to_write = 1;
+      sls->Save();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  };
+  std::vector<int64_t> spans;
+  for (int i = 0; i < 7; ++i) {
+    wipe();
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) first_save_in_child();
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    spans.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+  }
+  std::sort(spans.begin(), spans.end());
+  const int64_t max_delay_us = spans[spans.size() / 2] + spans[spans.size() / 2] / 5;
+
+  std::mt19937_64 random(20261227);
+  std::uniform_int_distribution<int64_t> delay(0, max_delay_us);
+  const int kills = std::max(20, KillCount() / 2);
+  int none = 0, read = 0, file_before_prefs = 0;
+  for (int i = 0; i < kills; ++i) {
+    wipe();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) first_save_in_child();
+    SleepMicros(delay(random));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+
+    const bool file = platform::file_exists(SavePath());
+    const bool pref = (Prefs().reload(), Prefs().has_key("save"));
+    ASSERT_TRUE(file || !pref) << "kill " << i << ": the preference ran ahead of the file";
+    if (file && !pref) ++file_before_prefs;
+    const int gen = LoadFromDisk();  // fails the test on an unreadable save
+    ASSERT_TRUE(KeptAside().empty()) << "kill " << i;
+    if (file) {
+      ASSERT_EQ(gen, 1) << "kill " << i << ": the first save was not read";
+      ASSERT_TRUE(Prefs().has_key("save")) << "kill " << i << ": the preference is written again from the file";
+      ++read;
+    } else {
+      ASSERT_EQ(gen, -1) << "kill " << i;
+      ++none;
+    }
+  }
+  std::printf("[ kills    ] first save of a new folder: %d kills: %d left no file, %d the file (%d of them before its "
+              "preferences), every file read\n",
+              kills, none, read, file_before_prefs);
+  RecordProperty("first_save_kills", kills);
+  RecordProperty("first_save_file_before_prefs", file_before_prefs);
+  EXPECT_GT(read, 0);
+  EXPECT_GT(none, 0);
 }
 
 }  // namespace

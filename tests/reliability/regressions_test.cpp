@@ -8,8 +8,12 @@
 
 #include "engine/text.h"
 #include "game/combat/GameBlocker.h"
+#include "game/combat/GameManager.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/core/UserInfo.h"
 #include "platform/files.h"
+#include "tests/reliability/reliability_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -45,6 +49,30 @@ TEST(FuzzRegressions, UserInfoNameWithC1ControlsSavesTheNameItReads) {
   small.username = "a\xC2\x01\x85z";  // a C0 control between the two bytes
   read.Load(OneLine(small.Save()));
   EXPECT_EQ(read.username, "az");
+}
+
+// A name of bytes that are no UTF-8: the game wrote it as it stood, and the
+// container, which reads only clean UTF-8 text, would refuse the save it had
+// written. The name keeps whole characters only, and the save reads back.
+TEST(FuzzRegressions, UserInfoNameThatIsNoUtf8SavesASaveThatReads) {
+  reliability::InstallTestSettings();
+  testing_support::TempDir dir;
+  std::string name;
+  {
+    testing_support::TestEngine t;
+    SaveLoadSystem* sls = SaveLoadSystem::Instance();
+    sls->Load();
+    UserInfo& user = GameManager::Instance()->user;
+    user.Load(Data("userinfo_name_not_utf8.txt"));
+    name = user.username;
+    EXPECT_EQ(name, "Ash &am\xDF\xB7mber");  // 0x90 and 0xC4 begin no whole character
+    sls->Save();
+  }
+  testing_support::TestEngine t;
+  SaveLoadSystem* sls = SaveLoadSystem::Instance();
+  sls->Load();
+  EXPECT_TRUE(sls->unreadable_reason.empty()) << sls->unreadable_reason;
+  EXPECT_EQ(GameManager::Instance()->user.username, name);
 }
 
 // A name of nothing but controls was read as it stood and written empty, so

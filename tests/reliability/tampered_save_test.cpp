@@ -1,7 +1,10 @@
-// Tampered saves over the real section owners. Every case must end one way:
-// the file kept aside as "sdata.kvd.unreadable-<yyyyMMdd-HHmmss>" byte for
-// byte, the player told once, every owner at its new-game defaults, and the
-// next save written beside the kept file, never over it. No case may crash.
+// Tampered saves over the real section owners. A save that cannot be read as
+// a whole must end one way: the file kept aside as
+// "sdata.kvd.unreadable-<yyyyMMdd-HHmmss>" byte for byte, the player told
+// once, every owner at its new-game defaults, and the next save written
+// beside the kept file, never over it. A value an owner can bound costs only
+// itself: it is clamped with a log line and the rest of the save reads as
+// written. No case may crash.
 #include <functional>
 #include <random>
 
@@ -18,6 +21,18 @@ std::string Replace(std::string text, const std::string& from, const std::string
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+// The first element `name` with its text replaced by `text`.
+std::string WithElement(const std::string& plain, const std::string& name, const std::string& text) {
+  const std::string open = "<" + name + ">";
+  const size_t at = plain.find(open);
+  EXPECT_NE(at, std::string::npos) << name;
+  if (at == std::string::npos) return plain;
+  const size_t end = plain.find("</" + name + ">", at);
+  std::string out = plain;
+  out.replace(at + open.size(), end - at - open.size(), text);
+  return out;
 }
 
 // The text of one section (open line to close line and its blank line).
@@ -98,11 +113,6 @@ class TamperedSave : public RealSave {
     add_plain("a MegaInt of 58 groups", Replace(plain, "<hp>500</hp>", "<hp>" + Groups(58) + "</hp>"));
     add_plain("a number past 32 bits", Replace(plain, "<vigor>12</vigor>", "<vigor>2147483648</vigor>"));
 
-    add_plain("a negative count", Replace(plain, "<soul_shards>0</soul_shards>", "<soul_shards>-5</soul_shards>"));
-    add_plain("a level below the 1-based chain", Replace(plain, "<cur_test_lvl>7</cur_test_lvl>", "<cur_test_lvl>0</cur_test_lvl>"));
-    add_plain("a negative level", Replace(plain, "<cur_test_lvl>7</cur_test_lvl>", "<cur_test_lvl>-7</cur_test_lvl>"));
-    add_plain("a negative sign index", Replace(plain, "<cur_sign>2</cur_sign>", "<cur_sign>-1</cur_sign>"));
-    add_plain("a sign index past the three signs", Replace(plain, "<cur_sign>2</cur_sign>", "<cur_sign>3</cur_sign>"));
     const std::string chars_open = "\t\t<characteristics>\n";
     add_plain("a fifth characteristic set", Replace(plain, chars_open, chars_open + "\t\t\t<chars>\n\t\t\t</chars>\n"));
     const std::string masks_open = "\t\t<sign_characteristics>\n";
@@ -110,7 +120,57 @@ class TamperedSave : public RealSave {
     add_plain("an unknown soul characteristic", Replace(plain, "<char id=\"dmg\">", "<char id=\"dmg_x\">"));
     add_plain("a soul characteristic twice", Replace(plain, "<char id=\"reward\">", "<char id=\"dmg\">"));
     add_plain("an unknown sign parameter", Replace(plain, "<par id=\"dmg\" type=\"0\">", "<par id=\"nothing\" type=\"0\">"));
+
+    // A section read before a later one fails: the reset takes back all it
+    // read (an "update required" left behind would stop every save).
+    add_plain("an update required and a rebirth bonus read, then a later section broken",
+              Replace(Replace(Replace(plain, "<need_upgrade>False</need_upgrade>", "<need_upgrade>True</need_upgrade>"),
+                              "<test_lvl_bonus_after_rebirth>0<", "<test_lvl_bonus_after_rebirth>3<"),
+                      "<back_level>False</back_level>", "<back_level>maybe</back_level>"));
+
+    // Text that decrypts but is no save of ours.
+    add_plain("a container without the UserInfo section", Replace(plain, SectionOf(plain, "UserInfo"), ""));
+    add_plain("a container of garbage text", "<save_data>\nnot a save at all\n</save_data>");
+    std::string garbled = plain;
+    for (size_t i = 0; i < 16; ++i) garbled[160 + i] = garbage[i];
+    add_plain("a block of random bytes inside the text", garbled);
+    add_plain("a control character inside the text", Replace(plain, "<vigor>12</vigor>", "<vigor>1\x02</vigor>"));
     return cases;
+  }
+
+  struct Clamp {
+    std::string name;
+    std::string element;  // the first element of that name is changed
+    std::string text;     // to this
+    std::string kept;     // and reads back as this
+    std::string where;    // as the log line names it
+  };
+
+  // Values the owners bound: each costs only itself.
+  std::vector<Clamp> Clamps() {
+    return {
+        {"a negative amount", "dust", "-5", "0", "UserInfo <dust>"},
+        {"a negative group in an amount", "spirit_xp", "120,-45,3", "0", "UserInfo <spirit_xp>"},
+        {"a negative count", "soul_shards", "-5", "0", "SoulInfo <soul_shards>"},
+        {"a negative currency", "essence", "-40", "0", "UserInfo <essence>"},
+        {"a level below the 1-based chain", "cur_test_lvl", "0", "1", "UserInfo <cur_test_lvl>"},
+        {"a negative level", "cur_test_lvl", "-7", "1", "UserInfo <cur_test_lvl>"},
+        {"a level no run can reach", "spirit_lvl", "2000000000", "100000", "UserInfo <spirit_lvl>"},
+        {"a negative sign index", "cur_sign", "-1", "0", "RPGSignManager <cur_sign>"},
+        {"a sign index past the three signs", "cur_sign", "3", "0", "RPGSignManager <cur_sign>"},
+        {"NaN in a float", "regen_hp", "NaN", "0", "UserInfo <regen_hp>"},
+        {"Infinity in a float", "boss_dmg", "Infinity", "1", "UserInfo <boss_dmg>"},
+        {"-Infinity in a float", "resist_fire", "-Infinity", "0", "UserInfo <resist_fire>"},
+        {"NaN in a curve", "max_fury", "NaN", "10", "RPGSystem <max_fury>"},
+        {"a cached level no run can reach", "cache_enemy_lvl", "2000000000", "100000", "RPGSystem <cache_enemy_lvl>"},
+        {"NaN in a volume", "cur_music_volume", "NaN", "0.7", "AudioManager <cur_music_volume>"},
+        {"Infinity in a volume", "cur_sound_volume", "Infinity", "0.3", "AudioManager <cur_sound_volume>"},
+        {"a negative volume", "cur_music_volume", "-1", "0", "AudioManager <cur_music_volume>"},
+        {"a volume past full", "cur_sound_volume", "5", "1", "AudioManager <cur_sound_volume>"},
+        {"NaN in a sign characteristic", "hold_power", "NaN", "0", "RPGSignManager characteristics set 1 <hold_power>"},
+        {"a negative soul level", "lvl", "-3", "1", "SoulInfo dmg <lvl>"},
+        {"a negative onboarding state", "state", "-2", "0", "GameFlowManager <state>"},
+    };
   }
 
   // The extra sets the table adds must sit inside these: checked here so the
@@ -179,37 +239,113 @@ TEST_F(TamperedSave, ASectionRepeatedAThousandTimesReadsAsOne) {
   EXPECT_EQ(sls->BuildContainer(), plain);
 }
 
-// One flipped bit anywhere in the Base64 text: the cipher has no check of its
-// own, so a flip inside a block can decrypt to a readable but different
-// save. Whatever it reads as, it never crashes, and it is either kept aside
-// whole or read with the file left as it was.
-TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadNeverLost) {
+// Each boundable value, tampered: the save is read, not kept aside, the
+// player is not told of an unreadable save, one log line names the field, and
+// what is saved next is the save as it was with that one value clamped.
+TEST_F(TamperedSave, EveryBoundableValueIsClampedAndTheRestKept) {
   platform::LogCapture quiet;
-  int aside = 0, read = 0, read_same = 0;
-  for (size_t at = 0; at < cipher.size(); at += 29) {
+  for (const Clamp& c : Clamps()) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
+    NewRun();
+    WriteSave(Encrypt(WithElement(plain, c.element, c.text)));
+    platform::LogCapture log;
+    ASSERT_NO_THROW(sls->Load());
+    EXPECT_TRUE(sls->unreadable_reason.empty()) << sls->unreadable_reason;
+    EXPECT_TRUE(told.empty());
+    for (const std::string& name : case_dir.entries()) EXPECT_FALSE(name.starts_with("sdata.kvd.unreadable-")) << name;
+    EXPECT_EQ(log.count("save: clamped "), 1);
+    EXPECT_EQ(log.count("save: clamped " + c.where + " from " + c.text + " to " + c.kept), 1);
+    EXPECT_EQ(sls->BuildContainer(), WithElement(plain, c.element, c.kept));
+  }
+}
+
+// One flipped bit anywhere in the Base64 text: the cipher has no check of its
+// own, so a flip changes one cipher block, which decrypts into 16 random
+// bytes (and one flipped bit in the next block). The random block is never
+// clean text, so the file is kept aside whole; what reads must be the same
+// save (the flip hit the unused low bits of the last Base64 digit), or carry
+// a logged clamp of what the flip changed. Nothing reads silently different.
+TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadAsTheSameSaveOrClamped) {
+  platform::LogCapture quiet;
+  int aside = 0, read_same = 0, read_clamped = 0, read_silently_different = 0;
+  // One spot in 29, then every low bit of the last four digits (where the
+  // padding's unused bits are).
+  std::vector<std::pair<size_t, int>> flips;
+  for (size_t at = 0; at < cipher.size(); at += 29) flips.emplace_back(at, static_cast<int>(at % 7));
+  for (size_t at = cipher.size() - 4; at < cipher.size(); ++at)
+    for (int bit = 0; bit < 3; ++bit) flips.emplace_back(at, bit);
+  for (const auto& [at, bit] : flips) {
     std::string file = cipher;
-    file[at] = static_cast<char>(file[at] ^ (1 << (at % 7)));
-    SCOPED_TRACE("bit " + std::to_string(at % 7) + " of byte " + std::to_string(at));
+    file[at] = static_cast<char>(file[at] ^ (1 << bit));
+    SCOPED_TRACE("bit " + std::to_string(bit) + " of byte " + std::to_string(at));
     testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
     NewRun();
     WriteSave(file);
+    platform::LogCapture log;
     ASSERT_NO_THROW(sls->Load());
     if (sls->unreadable_reason.empty()) {
-      ++read;
       EXPECT_TRUE(told.empty());
       EXPECT_EQ(FileText(case_dir.file("sdata.kvd")), file);
-      // Mostly the unused low bits of the last Base64 digit: the same bytes.
-      if (sls->BuildContainer() == plain) ++read_same;
+      if (sls->BuildContainer() == plain)
+        ++read_same;
+      else if (log.contains(platform::LogLevel::warning, "save: clamped "))
+        ++read_clamped;
+      else
+        ++read_silently_different;
     } else {
       ++aside;
       EXPECT_EQ(told.size(), 1u);
       EXPECT_FALSE(platform::file_exists(case_dir.file("sdata.kvd")));
+      for (const std::string& name : case_dir.entries()) {
+        if (name.starts_with("sdata.kvd.unreadable-")) {
+          EXPECT_EQ(FileText(case_dir.file(name)), file);
+        }
+      }
       EXPECT_EQ(sls->BuildContainer(), defaults);
     }
   }
-  std::printf("[ tampered ] one flipped bit: %d kept aside, %d read (%d of them the same save)\n", aside, read,
-              read_same);
+  std::printf(
+      "[ tampered ] one flipped bit: %d kept aside, %d read: %d the same save, %d with a logged clamp, %d silently "
+      "different\n",
+      aside, read_same + read_clamped + read_silently_different, read_same, read_clamped, read_silently_different);
+  RecordProperty("kept_aside", aside);
+  RecordProperty("read_same", read_same);
+  RecordProperty("read_clamped", read_clamped);
   EXPECT_GT(aside, 0);
+  EXPECT_GT(read_same, 0) << "the padding's unused bits read as the same save";
+  EXPECT_EQ(read_silently_different, 0);
+}
+
+// One spot in five of the file, not one in 29: a byte changed to another
+// Base64 digit. The same rule, counted the same way.
+TEST_F(TamperedSave, AChangedByteAnywhereIsNeverReadSilentlyDifferent) {
+  platform::LogCapture quiet;
+  int aside = 0, read_same = 0, read_clamped = 0, different = 0;
+  const std::string digits = "AZaz09+/";
+  int spots = 0;
+  for (size_t at = 0; at < cipher.size(); at += 5, ++spots) {
+    std::string file = cipher;
+    const char was = file[at];
+    file[at] = digits[at % digits.size()] == was ? digits[(at + 1) % digits.size()] : digits[at % digits.size()];
+    testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
+    NewRun();
+    WriteSave(file);
+    platform::LogCapture log;
+    sls->Load();
+    if (!sls->unreadable_reason.empty())
+      ++aside;
+    else if (sls->BuildContainer() == plain)
+      ++read_same;
+    else if (log.contains(platform::LogLevel::warning, "save: clamped "))
+      ++read_clamped;
+    else
+      ADD_FAILURE() << "byte " << at << ": read as a different save without a word", ++different;
+  }
+  std::printf("[ tampered ] a changed byte at each of %d spots: %d kept aside, %d read the same, %d with a logged "
+              "clamp, %d silently different\n",
+              spots, aside, read_same, read_clamped, different);
+  EXPECT_EQ(different, 0);
 }
 
 }  // namespace
