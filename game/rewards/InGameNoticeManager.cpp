@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/utf8.h"
 #include "game/core/Managers.h"
 #include "game/rewards/AchivementsManager.h"
 #include "game/rewards/RewardsServices.h"
@@ -15,15 +16,32 @@ constexpr int kMiracleTab = 1;
 
 // Element text that reads back as it was written, line breaks included (the
 // save container removes the real ones).
-std::string EscapeToken(std::string_view text) {
+// The token as whole UTF-8 characters (a broken sequence becomes U+FFFD), so
+// that what is read is what the next save can write and read back.
+std::string WholeCharacters(std::string_view text) {
   std::string out;
-  for (char c : platform::escape_xml(text)) {
-    if (c == '\n')
-      out += "&#10;";
-    else if (c == '\r')
-      out += "&#13;";
-    else
-      out += c;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) engine::append_utf8(out, engine::decode_utf8(text, pos));
+  return out;
+}
+
+std::string EscapeToken(std::string_view text) {
+  // Every control character (C0, DEL and the C1 range U+0080..U+009F) goes
+  // out as a character reference: the save container reads only clean text,
+  // and a token read back from a reference must be written the same way.
+  const std::string escaped = platform::escape_xml(text);
+  std::string out;
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    const auto c = static_cast<unsigned char>(escaped[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += "&#" + std::to_string(c) + ";";
+    } else if (c == 0xC2 && i + 1 < escaped.size() && static_cast<unsigned char>(escaped[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(escaped[i + 1]) <= 0x9F) {
+      out += "&#" + std::to_string(static_cast<unsigned char>(escaped[i + 1])) + ";";
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
   }
   return out;
 }
@@ -106,7 +124,7 @@ void InGameNoticeManager::Load(const std::string& _text) {
     if (current == "token_sent")
       sent = platform::parse_bool(text);
     else if (current == "m_hex_token")
-      token = std::string(text);
+      token = WholeCharacters(text);
   };
   platform::walk_xml(_text, walker);
   token_sent = sent;

@@ -8,6 +8,7 @@
 #include "engine/canvas.h"
 #include "engine/rect_transform.h"
 #include "game/core/PauseControl.h"
+#include "engine/utf8.h"
 #include "game/rewards/InGameNoticeManager.h"
 #include "platform/error.h"
 #include "tests/rewards/rewards_fixture.h"
@@ -103,6 +104,36 @@ TEST_F(Notices, TheSectionKeepsTheTokenAsItWas) {
                platform::Error);
   EXPECT_EQ(notices->m_hex_token, "</InGameNoticeManager>");
   EXPECT_THROW(notices->Load("<InGameNoticeManager><token_sent>True"), platform::Error);
+}
+
+// The save container reads only clean UTF-8 text: a token holding a control
+// character (from a reference) or broken bytes is written so that it reads
+// back, and the second save is the first (both found by fuzzing).
+TEST_F(Notices, AnyTokenReadIsSavedAsCleanText) {
+  const std::string sections[] = {
+      "\t<InGameNoticeManager>\t\t<token_sent>True</token_sent>\t\t<m_hex_token>a&lt;b&gt;&amp;c&#11;d&#13;"
+      "</m_hex_token>\t</InGameNoticeManager>",
+      "\t<InGameNoticeManager>\t\t<token_sent>True</token_sent>\t\t<m_hex_token>0&lt!\xff\xff\xff\xff\xff\xff"
+      "D\x1dp;c&#10;d&#13;</m_hex_token>\t</InGameNoticeManager>",
+      "<InGameNoticeManager><m_hex_token>&#127;\xc2\x85x</m_hex_token></InGameNoticeManager>"};
+  for (const std::string& section : sections) {
+    SCOPED_TRACE(section);
+    notices->Load(section);
+    std::string saved = notices->Save();
+    // Whole characters only: re-encoding changes nothing.
+    std::string whole;
+    for (size_t pos = 0; pos < saved.size();) engine::append_utf8(whole, engine::decode_utf8(saved, pos));
+    EXPECT_EQ(whole, saved);
+    for (size_t pos = 0; pos < saved.size();) {
+      const uint32_t cp = engine::decode_utf8(saved, pos);
+      EXPECT_FALSE((cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) << "control U+" << cp;
+    }
+    std::erase(saved, '\n');
+    notices->Load(saved);
+    std::string again = notices->Save();
+    std::erase(again, '\n');
+    EXPECT_EQ(again, saved);
+  }
 }
 
 }  // namespace
