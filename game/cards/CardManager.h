@@ -22,6 +22,8 @@ class CardManager : public SingletonCrossScene<CardManager> {
   std::vector<int32_t> free_card_ids;
   int32_t all_cards = 0;
   int32_t max_card_in_deck = 0;
+  // The hand limit: 3 on a first start, raised by the shop up to 5.
+  int32_t max_cards_in_arm = 3;
 
   void SetCardColActive(bool active) { now_menu_down = active; }
   // The small icon of spell-card kind `kind` (the status strip shows it while

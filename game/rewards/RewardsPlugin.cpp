@@ -1,8 +1,11 @@
 #include "game/rewards/RewardsPlugin.h"
 
 #include "game/core/GameRegistry.h"
+#include "game/rewards/CBtnsManager.h"
 #include "game/rewards/NetworkManager.h"
 #include "game/rewards/RewardsDatabase.h"
+#include "game/rewards/ShopManager.h"
+#include "game/rewards/UrnSystem.h"
 
 void PlugRewards(GameRegistry& registry) {
   registry.AddDatabaseReader(40, ReadAchivements);
@@ -11,4 +14,7 @@ void PlugRewards(GameRegistry& registry) {
     NetworkManager* network = NetworkManager::Instance();
     return network && network->need_upgrade;
   });
+  registry.AddSection("UrnSystem", ManagerSection<UrnSystem>("urns"));
+  registry.AddSection("ShopManager", ManagerSection<ShopManager>("essence shop"));
+  registry.AddSection("CBtnsManager", ManagerSection<CBtnsManager>("offer buttons"));
 }

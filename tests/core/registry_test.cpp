@@ -26,7 +26,8 @@ TEST(GameRegistry, TheShippedSubsystemsOwnTheirRows) {
   const std::set<std::string> expected = {"UserInfo",       "SoulInfo",       "GameFlowManager",    "RPGSystem",
                                           "AudioManager",   "RPGSignManager", "SignSwitcher",       "MonsterCardManager",
                                           "DeadController", "LanguageSystem", "TabControl",         "CurrentEnemyInfo",
-                                          "BackLevel",      "GameBlocker",    "TalentsSystem"};
+                                          "BackLevel",      "GameBlocker",    "TalentsSystem",      "UrnSystem",
+                                          "ShopManager",    "CBtnsManager"};
   EXPECT_EQ(owned, expected);
 }
 
