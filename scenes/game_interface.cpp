@@ -34,6 +34,7 @@
 #include "scenes/giftstone_screens.h"
 #include "scenes/layout/game_panel.h"
 #include "scenes/layout/game_screen.h"
+#include "scenes/layout/miracle.h"
 #include "scenes/layout/overlays.h"
 #include "scenes/layout/palette.h"
 #include "scenes/scene_parts.h"
@@ -654,6 +655,11 @@ void BuildWindows(Builder& b, Object* root, PopupManager* popups) {
       build_extract_prompt(w);
       continue;
     }
+    if (std::string_view(name) == "DropUrnDialog") {
+      build_urn_dialog(w);
+      continue;
+    }
+    if (std::string_view(name) == "NotEnoughEssence") build_not_enough_essence(w);
     b.Translate(b.Caption(b.Btn(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", " ",
                                 [] { Popups()->CloseWindow(); })),
                 "btn_ok");
@@ -751,6 +757,8 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   build_giftstone_details(nav->side_panels[3]->content.get(), gifts);
   BuildWindows(b, menus, popups);
   BuildEffects(b, root, menus, vfx, screen);
+  build_miracle_panel(menus->find_descendant("MiraclePanel"), vfx);
+  build_offer_column(root->find_descendant("GameScreen"));
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;
