@@ -6,6 +6,8 @@
 #include "game/rewards/RewardsDatabase.h"
 #include "game/rewards/ShopManager.h"
 #include "game/rewards/UrnSystem.h"
+#include "game/rewards/WispManager.h"
+#include "game/core/Managers.h"
 
 void PlugRewards(GameRegistry& registry) {
   registry.AddDatabaseReader(40, ReadAchivements);
@@ -17,4 +19,8 @@ void PlugRewards(GameRegistry& registry) {
   registry.AddSection("UrnSystem", ManagerSection<UrnSystem>("urns"));
   registry.AddSection("ShopManager", ManagerSection<ShopManager>("essence shop"));
   registry.AddSection("CBtnsManager", ManagerSection<CBtnsManager>("offer buttons"));
+  // Wisps in the air carry what was paid for (shop item 3 among them).
+  registry.AddBeforeSave([] {
+    if (WispManager* wisps = Find<WispManager>()) wisps->PayWispsInFlight();
+  });
 }
