@@ -46,6 +46,7 @@
 #include "game/ui/VFXManager.h"
 #include "platform/preferences.h"
 #include "scenes/card_screens.h"
+#include "scenes/developer_row.h"
 #include "scenes/giftstone_screens.h"
 #include "scenes/language_buttons.h"
 #include "scenes/layout/effects.h"
@@ -772,6 +773,7 @@ void BuildSettings(Builder& b, Object* content, Object* fps) {
   // row itself wakes only when the panel first opens).
   if (LanguageSystem* ls = Find<LanguageSystem>())
     if (!ls->ui_control) ls->ui_control = langs->get_component<UISwitchControl>();
+  build_developer_row(content);
 }
 
 void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* fps) {
