@@ -52,8 +52,10 @@ void TutAnimSwipe::on_enable() {
 }
 
 void ShowNextAnimation::on_disable() {
-  if (!m_activateOnDisable) return;
+  // A scene coming down hides everything: that is no player's step.
+  if (!m_activateOnDisable || object().destroying()) return;
   TutorialManager* tutorial = Find<TutorialManager>();
+  if (tutorial && tutorial->object().destroying()) return;
   if (!tutorial) return;
   const int s = tutorial->GetCurrentStage();
   if (s >= 5 && s <= 9)
