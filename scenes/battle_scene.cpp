@@ -28,6 +28,7 @@
 #include "scenes/battle_parts.h"
 #include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -74,6 +75,7 @@ engine::Text* Label(engine::Engine& e, Object* parent, const std::string& name, 
   t->alignment = engine::TextAnchor::middle_center;
   t->color = color;
   t->text = text;
+  kit::Shrink(t, kit::MinSize(font));
   return t;
 }
 
@@ -212,8 +214,8 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
   dim->raycast_target = true;
   auto* blocker = panel->add_component<GameBlocker>();
   Translate(Label(e, panel, "lock_title", layout::kLockTitlePos, layout::kLockTextSize, 40, layout::kText, ""), "lock_title");
-  Translate(Label(e, panel, "lock_descr", layout::kLockDescrPos, layout::kLockTextSize, 28, layout::kTextSecondary, ""), "lock_descr")
-      ->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(Translate(Label(e, panel, "lock_descr", layout::kLockDescrPos, layout::kLockTextSize, 28, layout::kTextSecondary, ""),
+                      "lock_descr"));
   blocker->m_TimerView = Label(e, panel, "timer", layout::kTimerPos, layout::kTimerSize, 96, layout::kText, "15:00");
   blocker->m_BuyPriseView = Label(e, panel, "price", layout::kPricePos, layout::kButtonSize, 40, layout::kPrice, "10");
   Object* price_icon = engine::create_ui_object(e, "price_icon", panel);
