@@ -561,13 +561,21 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
                                 "button", "", {});
     buy->gamescreen_btn.push_back(btn->object().get_component<engine::Image>());
     Object* bo = &btn->object();
-    b.Translate(b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall,
-                        TextAnchor::middle_center, pal::kTextSecondary),
-                kNames[i]);
-    b.Label(bo, kLevels[i], {0.0f, 5.0f}, {200.0f, 44.0f}, pal::kTitle, TextAnchor::middle_center, pal::kText, "1");
+    // The button turns gold when the purchase is affordable: its texts are
+    // light with a dark outline, so they read on the dark and the gold face.
+    auto on_both_faces = [](engine::Text* t) {
+      t->effect = engine::TextEffect::outline;
+      t->effect_color = L::kBuyTextOutline;
+      t->effect_distance = {2.0f, -2.0f};
+      return t;
+    };
+    on_both_faces(b.Translate(b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall,
+                                      TextAnchor::middle_center, pal::kText),
+                              kNames[i]));
+    on_both_faces(b.Label(bo, kLevels[i], {0.0f, 5.0f}, {200.0f, 44.0f}, pal::kTitle, TextAnchor::middle_center, pal::kText, "1"));
     b.Picture(bo, "dust", {-60.0f, -42.0f}, {30.0f, 30.0f}, "icon_dust");
-    b.Label(bo, "L_price_pr_" + std::to_string(i + 1), {15.0f, -42.0f}, {130.0f, 32.0f}, pal::kSmall, TextAnchor::middle_left,
-            pal::kShock, "0");
+    on_both_faces(b.Label(bo, "L_price_pr_" + std::to_string(i + 1), {15.0f, -42.0f}, {130.0f, 32.0f}, pal::kSmall,
+                          TextAnchor::middle_left, pal::kText, "0"));
 
     // What the characteristic gives, held up while its "?" is pressed.
     Object* hint = b.Ui(strip, std::string("stat_hint_") + kNames[i], L::kHintPos, L::kHintSize);

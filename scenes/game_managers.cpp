@@ -23,12 +23,18 @@ namespace {
 
 namespace layout {
 constexpr int kPauseSortingOrder = 500;  // above the game's interface, below the boot overlay
-constexpr engine::Color kDim{0.055f, 0.078f, 0.125f, 0.86f};
+// Near opaque: what lies under the pause (the lock's timer and price) must
+// not read through it.
+constexpr engine::Color kDim{0.055f, 0.078f, 0.125f, 0.95f};
 constexpr engine::Color kText{0.91f, 0.933f, 0.969f, 1.0f};
-constexpr engine::Vec2 kPausePos{0.0f, 120.0f};
+// Clear of the lock's texts should both be shown: the title above the lock's
+// title (y 295..365), the button between its timer (y 60..180) and its price
+// (y −223..−173). The menus' canvas draws over this one, so nothing of it
+// goes as low as the lowered game panel (top near y −420).
+constexpr engine::Vec2 kPausePos{0.0f, 460.0f};
 constexpr engine::Vec2 kPauseSize{700.0f, 120.0f};
 constexpr int kPauseFont = 72;
-constexpr engine::Vec2 kResumePos{0.0f, -140.0f};
+constexpr engine::Vec2 kResumePos{0.0f, -50.0f};
 constexpr engine::Vec2 kResumeSize{380.0f, 110.0f};
 constexpr int kResumeFont = 36;
 constexpr int kMusicTracks = 3;

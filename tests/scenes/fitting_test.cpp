@@ -131,7 +131,7 @@ std::vector<Translated> TranslatedLabels(engine::Engine& e) {
 engine::Text* LabelNamed(engine::Engine& e, const char* scene, const std::string& name) {
   engine::Text* found = nullptr;
   WalkScene(e, scene, [&](engine::Object& o) {
-    if (!found && o.name() == name) found = o.get_component<engine::Text>();
+    if (!found && (o.name() == name || PathOf(o) == name)) found = o.get_component<engine::Text>();
   });
   return found;
 }
@@ -199,6 +199,9 @@ TEST_F(Fitting, LabelsFilledByCodeFitLongValues) {
       {"L_willpower_lvl", [](LanguageSystem&) { return std::string("99999"); }},
       {"L_stage", [](LanguageSystem&) { return std::string("10/10"); }},
       {"L_spirit_lvl", [](LanguageSystem&) { return std::string("999"); }},
+      // The alert's longest messages: the save that could not be read.
+      {"Popups/Alert/msg", [](LanguageSystem& ls) { return ls.GetLocalText("save_unreadable"); }},
+      {"Popups/Alert/msg", [](LanguageSystem& ls) { return ls.GetLocalText("save_not_kept"); }},
   };
   FitTable table;
   for (int lang = 0; lang < kLangs; ++lang) {
@@ -212,7 +215,7 @@ TEST_F(Fitting, LabelsFilledByCodeFitLongValues) {
       }
       t->font = font;
       t->set_text(c.value(*ls));
-      table.Set(c.label, lang, Verdict(*t));
+      table.Set(std::string(c.label) + " " + std::to_string(&c - cases.data()), lang, Verdict(*t));
     }
   }
   const std::string failures = table.Failures();
