@@ -27,15 +27,15 @@ constexpr int kPauseSortingOrder = 500;  // above the game's interface, below th
 // not read through it.
 constexpr engine::Color kDim{0.055f, 0.078f, 0.125f, 0.95f};
 constexpr engine::Color kText{0.91f, 0.933f, 0.969f, 1.0f};
-// Clear of the lock's texts should both be shown: the title above the lock's
-// title (y 295..365), the button between its timer (y 60..180) and its price
-// (y −223..−173). The menus' canvas draws over this one, so nothing of it
-// goes as low as the lowered game panel (top near y −420).
-constexpr engine::Vec2 kPausePos{0.0f, 460.0f};
-constexpr engine::Vec2 kPauseSize{700.0f, 120.0f};
+// Both above the lock's title (y 295..365), clear of its timer and price
+// should the lock be shown too. The menus' canvas draws over this one, and
+// the raised game panel (which pauses) reaches up to y 10, so nothing of the
+// pause goes lower than the lock's title.
+constexpr engine::Vec2 kPausePos{0.0f, 505.0f};
+constexpr engine::Vec2 kPauseSize{700.0f, 96.0f};
 constexpr int kPauseFont = 72;
-constexpr engine::Vec2 kResumePos{0.0f, -50.0f};
-constexpr engine::Vec2 kResumeSize{380.0f, 110.0f};
+constexpr engine::Vec2 kResumePos{0.0f, 410.0f};
+constexpr engine::Vec2 kResumeSize{380.0f, 80.0f};
 constexpr int kResumeFont = 36;
 constexpr int kMusicTracks = 3;
 }  // namespace layout
@@ -86,7 +86,9 @@ void BuildPauseOverlay(engine::Engine& e, PauseControl& pause) {
   engine::Object* resume = engine::create_ui_object(e, "PauseResume", overlay);
   engine::rect_of(*resume).set_size_delta(layout::kResumeSize);
   engine::rect_of(*resume).set_anchored_position(layout::kResumePos);
-  resume->add_component<engine::Image>()->sprite = e.resources().load_sprite("Bundles/UI/button_accent");
+  auto* face = resume->add_component<engine::Image>();
+  face->sprite = e.resources().load_sprite("Bundles/UI/button_accent");
+  face->type = engine::ImageType::sliced;  // rounded corners at any size
   auto* button = resume->add_component<engine::Button>();
   button->on_click.add_listener(button, [] {
     if (PauseControl* p = PauseControl::Instance()) p->PauseWithFade(false);

@@ -27,6 +27,7 @@
 #include "game/combat/LevelSelector.h"
 #include "game/core/LanguageSystem.h"
 #include "game/core/PauseControl.h"
+#include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/UrnSystem.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
@@ -67,8 +68,12 @@ class Run {
   }
 
   engine::Engine& engine() { return *engine_; }
+  // Runs before every frame (the game's screens: a player who is there).
+  std::function<void()> before_frame;
+
   void step(int frames) {
     for (int i = 0; i < frames; ++i) {
+      if (before_frame) before_frame();
       real_.advance(1.0 / 30.0);
       wall_.advance(1.0 / 30.0);
       engine_->frame();
@@ -104,6 +109,10 @@ void Try(const char* what, const std::function<void()>& f) {
 void GameSheet(const Size& size, const std::string& out) {
   Run run(size, out + "/data/game_" + SizeName(size));
   run.engine().load_scene("Game");
+  // The idle pause would cover the sheet: the player is taken as present.
+  run.before_frame = [] {
+    if (PauseControl* pause = PauseControl::Instance()) pause->UpdateCounter();
+  };
   run.step(2);
   GameFlowManager::Instance()->state = 20;
   GameManager* gm = GameManager::Instance();
@@ -120,6 +129,13 @@ void GameSheet(const Size& size, const std::string& out) {
     urns->AddUrn(1, 0);
     urns->AddUrn(3, 1);
   }
+  // A few giftstones for the list and the details: kinds, rarities, a broken one.
+  TalentsSystem* talents = TalentsSystem::Instance();
+  Try("giftstones", [&] {
+    talents->AddTalent(1, 0, false, 1);
+    talents->AddTalent(4, 2, false, 7);
+    talents->AddTalent(9, 4, true, 3);
+  });
   run.step(10);
 
   for (int lang = 0; lang < LanguageSystem::kLanguageCount; ++lang) {
@@ -162,6 +178,7 @@ void GameSheet(const Size& size, const std::string& out) {
     nav->OpenTalentList(7);
     run.step(40);
     run.shot(dir, "side_giftstone_list");
+    if (!talents->inventory.empty()) talents->curent_gift = talents->inventory.back().id;
     nav->OpenTalentDetails();
     run.step(40);
     run.shot(dir, "side_giftstone_details");
