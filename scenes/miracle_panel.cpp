@@ -23,6 +23,7 @@
 #include "game/ui/VFXManager.h"
 #include "scenes/layout/miracle.h"
 #include "scenes/layout/palette.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -65,8 +66,9 @@ engine::Text* Text(Object* parent, const std::string& name, Vec2 pos, Vec2 size,
   t->font_size = font;
   t->alignment = align;
   t->color = color;
-  t->horizontal_overflow = engine::HorizontalOverflow::overflow;
   t->vertical_overflow = engine::VerticalOverflow::overflow;
+  // One line that shrinks rather than leave its rect (sentences wrap: kit::Wrap).
+  kit::Shrink(t, kit::MinSize(t->font_size));
   return t;
 }
 
@@ -156,7 +158,7 @@ void ItemRow(Object* list, int view, ShopManager* shop) {
   Picture(o, "icon", L::kItemIconPos, L::kItemIconSize, "mir_item_" + std::to_string(item));
   Translate(Text(o, "name", L::kItemNamePos, L::kItemTextSize, pal::kBody, pal::kShock, TextAnchor::middle_left), "mir_name_" + n);
   engine::Text* descr = Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary, TextAnchor::upper_left);
-  descr->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(descr);
   // The wisp row's text carries the boost and is written by the shop.
   if (view == 4)
     row->descr = descr;
@@ -186,7 +188,7 @@ void SaleRow(Object* list, int view, ItemType type, const std::string& key, Shop
   engine::Text* descr = Translate(Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary,
                                        TextAnchor::upper_left),
                                   "shop_" + key + "_descr");
-  descr->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(descr);
   engine::Button* buy = Btn(o, "btn_buy", L::kItemBuyPos, L::kItemBuySize, "button", "", {});
   buy->interactable = false;
   Translate(Text(o, "not_here", {225.0f, -85.0f}, {200.0f, 30.0f}, 18, pal::kTextSecondary), "shop_not_here");
@@ -239,9 +241,9 @@ void build_miracle_panel(Object* panel, VFXManager* vfx) {
       ShopItemView* row = o->get_component<ShopItemView>();
       Picture(o, "icon", L::kItemIconPos, L::kItemIconSize, "mir_item_4");
       Translate(Text(o, "name", L::kItemNamePos, L::kItemTextSize, pal::kBody, pal::kShock, TextAnchor::middle_left), "mir_name_05");
-      Translate(Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary, TextAnchor::upper_left),
-                "mir_descr_05")
-          ->horizontal_overflow = engine::HorizontalOverflow::wrap;
+      kit::Wrap(Translate(Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary,
+                               TextAnchor::upper_left),
+                          "mir_descr_05"));
       row->btn_see = &Btn(o, "btn_see", L::kItemBuyPos, L::kItemBuySize, "button_accent", "btn_see_video", [] {
                         if (AdsSystem* ads = AdsSystem::Instance()) ads->ShowAds();
                       })->object();
@@ -292,7 +294,7 @@ void build_urn_dialog(Object* window) {
 
 void build_not_enough_essence(Object* window) {
   engine::Text* t = Text(window, "msg", {0.0f, 30.0f}, {520.0f, 160.0f}, pal::kBody);
-  t->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(t);
   Translate(t, "not_enough_essence");
 }
 
