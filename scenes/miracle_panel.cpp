@@ -166,18 +166,19 @@ void ItemRow(Object* list, int view, ShopManager* shop) {
     Translate(descr, "mir_descr_" + n);
   if (view == 1 || view == 2)
     row->instock = Text(o, "instock", L::kItemStockPos, L::kItemTextSize, pal::kSmall, pal::kTextSecondary, TextAnchor::middle_left);
-  row->price[0] = Text(o, "price", L::kItemPricePos, {150.0f, 34.0f}, pal::kSmall, pal::kShock);
   engine::Button* buy = Btn(o, "btn_buy", L::kItemBuyPos, L::kItemBuySize, "white", "", [item] {
     if (ShopManager* s = ShopManager::Instance()) s->ShowMiracle(item);
   });
   buy->object().get_component<engine::Image>()->color = {1, 1, 1, 0};
+  // One face shows at a time, each with the price: bright when the essence
+  // covers it, dimmed when not.
   for (int s = 0; s < 2; ++s) {
     Object* state = Ui(&buy->object(), s == 0 ? "can_buy" : "cannot_buy", {0, 0}, L::kItemBuySize);
     Img(state, s == 0 ? "button_accent" : "button", {1, 1, 1, s == 0 ? 1.0f : 0.6f}, true)->raycast_target = false;
     row->btn_buy_states[static_cast<size_t>(s)] = state;
+    Picture(state, "essence", {-45.0f, 0.0f}, {34.0f, 34.0f}, "icon_essence");
+    row->price[static_cast<size_t>(1 - s)] = Text(state, "price", {15.0f, 0.0f}, {100.0f, 40.0f}, pal::kBody, s == 0 ? pal::kText : pal::kTextSecondary);
   }
-  Picture(&buy->object(), "essence", {-45.0f, 0.0f}, {34.0f, 34.0f}, "icon_essence");
-  row->price[1] = Text(&buy->object(), "price", {15.0f, 0.0f}, {100.0f, 40.0f}, pal::kBody);
 }
 
 // A row whose goods are sold for money, which this game does not take.
@@ -219,6 +220,9 @@ void build_miracle_panel(Object* panel, VFXManager* vfx) {
   // The viewport draws first, under the panel's title and counters.
   Object* viewport = Ui(panel, "MiracleScroll", L::kViewportPos, L::kViewportSize);
   viewport->set_sibling_index(0);
+  // Rows scrolled past its edges are not drawn (nor touched) under the
+  // counters or the tab bar.
+  viewport->add_component<engine::RectMask>();
   auto* scroll = viewport->add_component<engine::ScrollRect>();
   Object* list = engine::create_ui_object(e, "shop_item_controller", viewport);
   engine::RectTransform& content = engine::rect_of(*list);
