@@ -126,7 +126,7 @@ BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Raw SDL alone, as the memory yardstick of a windowed run: the same hidden
 // 750 × 1334 window and accelerated renderer, three full-screen layers and 150
 // sprites drawn for 3,000 frames, no engine. Run it alone in its process
-// (--benchmark_filter=BM_RawSdlAlone): its peak resident memory is what SDL and
+// (--benchmark_filter=^BM_RawSdlAlone/): its peak resident memory is what SDL and
 // the graphics driver cost before the game adds anything.
 void BM_RawSdlAlone(benchmark::State& state) {
   engine::SdlBackend backend;

@@ -35,7 +35,10 @@
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 
-// Every heap allocation of the process, counted.
+// Every heap allocation of the process, counted. (GCC takes the malloc and
+// free of a replaced operator new and delete for a mismatch.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 std::atomic<uint64_t> g_allocations{0};
 
 void* operator new(std::size_t size) {
@@ -48,6 +51,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The yardstick of the drawing benchmarks: a frame's picture drawn by hand
-// through raw SDL in the fewest calls. The triangles are prepared once, one
-// SDL_RenderGeometry per run of one texture and blend mode (what painter's
-// order allows), with no indices and no per-frame work but the blend mode.
+// through raw SDL in the fewest calls. The indexed triangles are prepared
+// once, one SDL_RenderGeometry per run of one texture and blend mode (what
+// painter's order allows), with no per-frame work but the blend mode.
 #pragma once
 
 #include <SDL.h>
@@ -21,13 +21,16 @@ class RawSdlPicture {
     for (const auto& cmd : list.commands) {
       SDL_Texture* tex = cache_.get(cmd.texture);
       const SDL_BlendMode blend = cmd.blend == engine::BlendMode::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-      if (runs_.empty() || runs_.back().texture != tex || runs_.back().blend != blend) runs_.push_back({tex, blend, {}});
-      for (uint32_t i = 0; i < cmd.index_count; ++i) {
-        const engine::Vertex& v =
-            list.vertices[cmd.first_vertex + static_cast<uint32_t>(list.indices[cmd.first_index + i])];
-        runs_.back().vertices.push_back(
+      if (runs_.empty() || runs_.back().texture != tex || runs_.back().blend != blend)
+        runs_.push_back({tex, blend, {}, {}});
+      Run& run = runs_.back();
+      const int base = static_cast<int>(run.vertices.size());
+      for (uint32_t i = 0; i < cmd.vertex_count; ++i) {
+        const engine::Vertex& v = list.vertices[cmd.first_vertex + i];
+        run.vertices.push_back(
             {{v.position.x, v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.uv.x, v.uv.y}});
       }
+      for (uint32_t i = 0; i < cmd.index_count; ++i) run.indices.push_back(base + list.indices[cmd.first_index + i]);
       triangles_ += cmd.index_count / 3;
     }
     for (Run& run : runs_)
@@ -39,8 +42,8 @@ class RawSdlPicture {
     SDL_RenderClear(renderer_);
     for (const Run& run : runs_) {
       if (!run.texture) SDL_SetRenderDrawBlendMode(renderer_, run.blend);
-      SDL_RenderGeometry(renderer_, run.texture, run.vertices.data(), static_cast<int>(run.vertices.size()), nullptr,
-                         0);
+      SDL_RenderGeometry(renderer_, run.texture, run.vertices.data(), static_cast<int>(run.vertices.size()),
+                         run.indices.data(), static_cast<int>(run.indices.size()));
     }
   }
 
@@ -52,6 +55,7 @@ class RawSdlPicture {
     SDL_Texture* texture;
     SDL_BlendMode blend;
     std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
   };
   SDL_Renderer* renderer_;
   engine::SdlTextureCache cache_;
