@@ -151,6 +151,7 @@ void CarouselCards(engine::Engine& e, engine::Object* strip, CardCarousel& flow,
     auto* detail = card->add_component<UIDetailCardView>();
     detail->rect = &engine::rect_of(*card);
     detail->fade = fade;
+    detail->zoom_offset = L::kBestiaryZoomOffset;
     detail->m_BackSide = bs;
     v->m_DetailView = detail;
   }

@@ -176,6 +176,14 @@ void CardCarousel::update() {
     return;
   }
   if (!Acts()) return;
+  // Enemies met while the panel is open join the bestiary (its list grows
+  // with no call to the carousel); a short list is laid out again.
+  if (kind_ == Kind::bestiary && notEnded == 0 && !now_sliding && ListCount() != cards_count) {
+    if (cards_count < kSlots)
+      UpdateCoverFlow();
+    else
+      UpdateCoverflowCards();
+  }
   const engine::Input& input = engine().input();
   const auto& touches = input.touches();
   if (touches.empty()) {

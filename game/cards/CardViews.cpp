@@ -149,9 +149,8 @@ float UIDetailCardView::LocalZ() const {
 void UIDetailCardView::SetLocalZ(float _z) {
   engine::RectTransform* r = rect.get();
   if (!r) return;
-  engine::Vec3 p = r->anchored_position_3d();
-  p.z = _z;
-  r->set_anchored_position_3d(p);
+  const float k = std::clamp(-_z / kZoomDepth, 0.0f, 1.0f);
+  r->set_anchored_position_3d({rest_pos_.x + zoom_offset.x * k, rest_pos_.y + zoom_offset.y * k, _z});
 }
 
 float UIDetailCardView::RotationY() const {
@@ -211,6 +210,7 @@ engine::Routine UIDetailCardView::ShowDetail() {
   m_IsDitailed = true;
   m_coroutineIsActive = true;
   if (engine::RectTransform* r = rect.get()) {
+    rest_pos_ = r->anchored_position_3d();
     m_SiblingIndex = r->object().sibling_index();
     r->object().set_sibling_index(m_SiblingIndex + 10);
   }

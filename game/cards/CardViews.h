@@ -84,6 +84,10 @@ class UIDetailCardView : public engine::Behaviour, public engine::PointerHandler
   engine::Quat rotation;
   int32_t m_SiblingIndex = 0;
   engine::Ref<UIBackSideCardView> m_BackSide;
+  // Where a full zoom carries the card on the canvas, from its rest place
+  // (scene setting): a card low on the screen comes up to its middle
+  // instead of growing off its edge.
+  engine::Vec2 zoom_offset;
 
   static constexpr float kZoomDepth = 400.0f;
   static constexpr float kZoomStep = 40.0f;
@@ -122,5 +126,6 @@ class UIDetailCardView : public engine::Behaviour, public engine::PointerHandler
   void SnapTo(float _degrees);
   // The face the running settle heads for (0 or 180 degrees).
   float settle_target_ = 0.0f;
+  engine::Vec3 rest_pos_;
   bool settling_ = false;
 };

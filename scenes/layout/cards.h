@@ -33,6 +33,8 @@ constexpr engine::Vec2 kDeckTimerPos{180.0f, -415.0f}, kDeckTimerSize{150.0f, 30
 constexpr engine::Vec2 kDeckStripPos{0.0f, 40.0f}, kDeckStripSize{750.0f, 420.0f};
 constexpr engine::Vec2 kBestiaryStripPos{0.0f, -430.0f}, kBestiaryStripSize{750.0f, 400.0f};
 constexpr engine::Vec2 kCarouselCardSize{216.0f, 300.0f};
+// A zoomed bestiary card rises to the middle of the screen.
+constexpr engine::Vec2 kBestiaryZoomOffset{0.0f, 430.0f};
 constexpr engine::Vec2 kDeckCountPos{0.0f, -150.0f}, kDeckCountSize{200.0f, 34.0f};
 constexpr engine::Vec2 kCarouselPrevPos{-320.0f, 0.0f}, kCarouselNextPos{320.0f, 0.0f}, kCarouselArrowSize{70.0f, 90.0f};
 constexpr engine::Vec2 kStripTitleSize{500.0f, 40.0f};

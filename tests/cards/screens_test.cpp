@@ -10,6 +10,7 @@
 #include "engine/rect_transform.h"
 #include "game/cards/MonsterCardManager.h"
 #include "game/core/LanguageSystem.h"
+#include "game/rewards/ShopManager.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/VFXManager.h"
 #include "scenes/card_screens.h"
@@ -286,6 +287,46 @@ TEST(CardScreens, ACardIsDrawnAndPlayedByADragOrFallsBack) {
   EXPECT_EQ(cards->all_cards, 14) << "a played card never returns to the deck";
 }
 
+TEST(CardScreens, QuickTapsThePanelAndAPullOutMidRaiseLeaveTheHandIdle) {
+  GameHarness h(Developer());
+  OpenCards(h);
+  CloseBooster(h);
+  CloseSettings(h);
+  CardManager* cards = h.manager<CardManager>();
+  ASSERT_TRUE(h.touch("deck_btn"));
+  h.run_for(0.5);
+  CardArmCotroller* arm = h.manager<CardArmCotroller>();
+  ASSERT_TRUE(arm && cards);
+  // Taps in quick succession: one lowering at a time, and none without a card.
+  ASSERT_TRUE(h.touch("HandCol_0"));
+  ASSERT_TRUE(h.touch("HandCol_0"));
+  h.step();
+  ASSERT_TRUE(h.touch("HandCol_0"));
+  h.run_for(1.0);
+  EXPECT_FALSE(arm->Busy());
+  EXPECT_FALSE(arm->nowEnd);
+  EXPECT_FALSE(arm->isAnim || arm->isAnimReverse);
+  ASSERT_EQ(cards->card_in_arm_ids.size(), 1u);
+  const engine::Vec3 rest = h.find("HandCard_0")->get_component<UICardView>()->rect->anchored_position_3d();
+  EXPECT_NEAR(rest.x, cards->cards_pos[0].x, 0.01f);
+  EXPECT_NEAR(rest.y, cards->cards_pos[0].y, 0.01f);
+
+  // The game panel raised hides the touch areas; lowered, they are back.
+  ASSERT_TRUE(h.touch("gp_toggle"));
+  h.run_for(1.2);
+  EXPECT_FALSE(h.shown("HandCol_0"));
+  ASSERT_TRUE(h.touch("gp_toggle"));
+  h.run_for(1.2);
+  EXPECT_TRUE(h.shown("HandCol_0"));
+
+  // Pulled out while the raise still runs: the card follows and is played.
+  ASSERT_TRUE(h.drag_on("HandCol_0", {0.0f, 700.0f}, 2));
+  h.run_for(0.5);
+  EXPECT_TRUE(cards->card_in_arm_ids.empty());
+  EXPECT_FALSE(arm->Busy());
+  EXPECT_FALSE(arm->isAnim || arm->isAnimReverse || arm->isCardSelected);
+}
+
 TEST(CardScreens, TheCardsPanelTurnsItsCarouselsApart) {
   GameHarness h(Developer());
   ASSERT_TRUE(h.run_until_scene("Game"));
@@ -376,6 +417,30 @@ TEST(CardScreens, Screenshots) {
   ASSERT_TRUE(h.touch(&gm->monster_card_coverflow->slots[2]->object()));
   h.run_for(0.8);
   Shot(h, dir, "bestiary_zoomed");
+  ASSERT_TRUE(h.drag_on(gm->monster_card_coverflow->slots[2]->object().name(), {-40.0f, 0.0f}, 4));
+  h.run_for(1.0);
+  Shot(h, dir, "bestiary_back");
+}
+
+}  // namespace
+}  // namespace cards_test
+
+namespace cards_test {
+namespace {
+
+// The hand's shop item at the cap: refused, nothing charged, even when the
+// stock the list shows is stale.
+TEST_F(CardsTest, TheShopsHandSlotAtTheCapChargesNothing) {
+  ShopManager* shop = ShopManager::Instance();
+  ASSERT_NE(shop, nullptr);
+  shop->GenerateItems();
+  cards->max_cards_in_arm = CardManager::kHandCap;
+  shop->items[0].instock = 1;
+  gm->user.essence = 1000;
+  shop->ShowMiracle(0);
+  EXPECT_EQ(gm->user.essence, 1000);
+  EXPECT_EQ(cards->max_cards_in_arm, CardManager::kHandCap);
+  EXPECT_EQ(shop->GetInStock(0), 0);
 }
 
 }  // namespace
