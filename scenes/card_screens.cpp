@@ -125,6 +125,11 @@ void CarouselCards(engine::Engine& e, engine::Object* strip, CardCarousel& flow,
                                     bestiary ? "card_back" : "card_front");
     v->SetAlpha(0.0f);
     flow.slots.emplace_back(v);
+    if (flow.kind() == CardCarousel::Kind::booster) {
+      // The booster's cards lie over the presentation: a swipe on them is theirs.
+      if (auto* g = v->object().get_component<engine::CanvasGroup>()) g->blocks_raycasts = true;
+      if (engine::Image* bg = v->object().get_component<engine::Image>()) bg->raycast_target = true;
+    }
     if (!bestiary) continue;
     // The bestiary card zooms and turns: it takes the touches on itself, and
     // its back carries the monster's texts.

@@ -210,10 +210,11 @@ void OpenCards(GameHarness& h) {
   h.run_for(3.0);
 }
 
+// The presentation's close button (the booster's, or any other's).
 void CloseBooster(GameHarness& h) {
-  engine::Object* booster = h.find("booster");
-  ASSERT_NE(booster, nullptr);
-  ASSERT_TRUE(h.touch(booster->parent()->find_descendant("close")));
+  VFXManager* vfx = h.manager<VFXManager>();
+  ASSERT_TRUE(vfx && vfx->booster_effect);
+  ASSERT_TRUE(h.touch(vfx->booster_effect->object().parent()->find_descendant("close")));
   h.run_for(1.5);
 }
 
@@ -243,6 +244,11 @@ TEST(CardScreens, TheBoosterOpensIntoAnEmptyInventory) {
   EXPECT_EQ(flow->slots[2]->name->text, cards->GetCardName2(5));
   EXPECT_EQ(flow->slots[3]->name->text, cards->GetCardName2(6));
   EXPECT_EQ(flow->slots[4]->name->text, cards->GetCardName2(9));
+  // A swipe turns the booster's cards.
+  ASSERT_TRUE(h.drag_on(flow->slots[2]->object().name(), {-400.0f, 0.0f}, 16));
+  h.step(2);
+  EXPECT_GT(flow->curent_value, 0);
+  EXPECT_EQ(flow->slots[2]->name->text, cards->GetCardName2(CardManager::BoosterCards()[static_cast<size_t>(flow->curent_value)].id));
   // Closing hides the booster: a later presentation neither replays it nor grants again.
   CloseBooster(h);
   EXPECT_FALSE(h.shown("booster"));
@@ -250,6 +256,20 @@ TEST(CardScreens, TheBoosterOpensIntoAnEmptyInventory) {
   h.run_for(3.0);
   EXPECT_FALSE(h.shown("booster"));
   EXPECT_EQ(cards->all_cards, 15);
+  CloseBooster(h);
+
+  // A booster closed before its cards came grants them all the same.
+  ASSERT_TRUE(h.touch("dev_open_cards"));
+  h.run_for(0.5);
+  CloseBooster(h);
+  EXPECT_EQ(cards->all_cards, 30);
+  // The next opening starts clean: its burst, its cards from the first.
+  ASSERT_TRUE(h.touch("dev_open_cards"));
+  h.run_for(3.0);
+  EXPECT_EQ(cards->all_cards, 45);
+  EXPECT_EQ(flow->curent_value, 0);
+  EXPECT_EQ(flow->slots[2]->name->text, cards->GetCardName2(5));
+  EXPECT_EQ(cards->inventory.size(), 8u);
 }
 
 TEST(CardScreens, ACardIsDrawnAndPlayedByADragOrFallsBack) {
