@@ -393,6 +393,16 @@ TEST(CardScreens, TheCardsPanelTurnsItsCarouselsApart) {
   ASSERT_TRUE(h.touch(&bestiary->slots[2]->object()));
   h.run_for(0.5);
   EXPECT_FALSE(bestiary->IsCardOpendToDetailed());
+  // Zoom again and leave the panel at once: the zoom completes.
+  ASSERT_TRUE(h.touch(&bestiary->slots[2]->object()));
+  h.step();
+  ASSERT_TRUE(bestiary->IsCardOpendToDetailed());
+  ASSERT_TRUE(h.touch(h.find("CardsPanel")->find_descendant("close")));
+  h.run_for(1.5);
+  EXPECT_FALSE(bestiary->IsCardOpendToDetailed());
+  EXPECT_FALSE(bestiary->now_sliding);
+  for (const auto& v : bestiary->slots) EXPECT_FALSE(v->m_DetailView->m_coroutineIsActive);
+  EXPECT_FLOAT_EQ(bestiary->slots[2]->rect->anchored_position_3d().z, 0.0f);
 }
 
 void Shot(GameHarness& h, const std::string& dir, const char* name) {
