@@ -617,9 +617,7 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
       case 4:
         currency("lib");
         b.Label(p, "L_lib_all_cards", {0.0f, 480.0f}, L::kCurrencySize, pal::kBody);
-        b.Label(p, "L_deck_timer", {0.0f, 440.0f}, L::kCurrencySize, pal::kSmall, TextAnchor::middle_center, pal::kTextSecondary);
-        b.Label(p, "L_cur_cards_count", {0.0f, 400.0f}, L::kCurrencySize, pal::kSmall);
-        parts.cards = p->add_component<CardCoverFlow>();
+        parts.cards = build_cards_panel(engine::Engine::current(), p);
         break;
       case 5: currency("seed"); break;
       case 2: {
@@ -1160,13 +1158,7 @@ EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vf
   vfx->effect_obj_c = view;
   parts.death_card = view;
   card->set_active(false);
-  Object* booster = b.Ui(layer, "booster", {0.0f, 40.0f}, O::kDeathCardSize);
-  auto* be = booster->add_component<BoosterEffect>();
-  Object* bc = b.Ui(booster, "booster_conteiner", {0, 0}, O::kDeathCardSize);
-  b.Img(bc, "panel", {1, 1, 1, 1}, true);
-  be->booster_conteiner = bc;
-  vfx->booster_effect = be;
-  booster->set_active(false);
+  vfx->booster_effect = build_booster(engine::Engine::current(), layer);
   engine::Button* drop_close = b.Btn(layer, "close", O::kDropClosePos, O::kDropCloseSize, "button_accent", " ", [] {
     VFXManager* v = Find<VFXManager>();
     if (!v) return;
@@ -1222,6 +1214,7 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   const EffectParts effects = BuildEffects(b, root, menus, vfx, screen);
   build_miracle_panel(menus->find_descendant("MiraclePanel"), vfx);
   build_offer_column(root->find_descendant("GameScreen"));
+  build_card_hand(e, root->find_descendant("GameScreen"), canvas);
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;

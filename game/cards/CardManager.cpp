@@ -25,6 +25,13 @@ std::string Numbered(const char* prefix, int kind) {
   return name;
 }
 
+// "card_name_08" for kind 7.
+std::string Numbered2(const char* prefix, int kind) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%s%02d", prefix, kind + 1);
+  return name;
+}
+
 }  // namespace
 
 // ----- start-up -----
@@ -44,11 +51,18 @@ void CardManager::Init() {
   if (skills.empty()) GenerateSkills();
   if (engine::Text* label = death_mark_count.get(); label && death_mark_in_deck > 0) label->object().set_active(true);
   UpdateCardStatus();
+  if (engine::Object* hand = hand_root.get()) hand->set_active(true);
+  SetUpHand();
+  ShowSavedHand();
 }
 
 void CardManager::OpenGateForDeveloper() {
   gate_override = true;
   Init();
+  if (GameManager* gm = Find<GameManager>()) {
+    if (CardCoverFlow* flow = gm->card_coverflow.get()) flow->Init();
+    if (MonsterCardCoverFlow* flow = gm->monster_card_coverflow.get()) flow->Init();
+  }
 }
 
 void CardManager::GenerateSkills() {
@@ -61,8 +75,8 @@ void CardManager::GenerateSkills() {
       {"EffectSmallHillStone", "Малый камень исцеления", "Восстанавливает часть жизни."},
       {"EffectHillStone", "Камень исцеления", "Восстанавливает часть жизни."},
       {"EffectBigHillStone", "Большой камень исцеления", "Восстанавливает часть жизни."},
-      {"EffectFaintStone", "Тусклый камень", "Повышает шанс избежать физической атаки."},
-      {"EffectFlickerStone", "Мерцающий камень", "Повышает шанс избежать стихийного урона."},
+      {"EffectFaintStone", "Тусклый камень", "На время даёт шанс полностью отразить физический удар."},
+      {"EffectFlickerStone", "Мерцающий камень", "На время даёт шанс полностью отразить урон огнём, холодом, ядом и молнией."},
       {"EffectSaintDust", "Прах святого", "Уничтожает противника."},
       {"EffectSoulVessel", "Сосуд души",
        "Даёт опыт, равный количеству опыта за нескольких уничтоженных противников."},
@@ -206,7 +220,8 @@ bool CardManager::AddCardInArm() {
   all_cards = std::max(0, all_cards - 1);
   if (all_cards < kMinDeckToDraw) SwitchDeckStatus(DeckStatus::NotEnoughCards);
   if (GameManager* gm = Find<GameManager>())
-    if (CardCoverFlow* flow = gm->card_coverflow.get()) flow->UpdateCoverflowCards();
+    if (CardCoverFlow* flow = gm->card_coverflow.get()) flow->UpdateCoverFlow();
+  ShowDrawnCard();
   return true;
 }
 
@@ -239,7 +254,7 @@ const std::vector<SkillInv>& CardManager::BoosterCards() {
 void CardManager::GrantBooster() {
   for (const SkillInv& card : BoosterCards()) AddCard(card);
   if (GameManager* gm = Find<GameManager>())
-    if (CardCoverFlow* flow = gm->card_coverflow.get()) flow->UpdateCoverflowCards();
+    if (CardCoverFlow* flow = gm->card_coverflow.get()) flow->UpdateCoverFlow();
   UpdateCardStatus();
 }
 
@@ -268,14 +283,16 @@ engine::SpritePtr CardManager::GetCardIcon(int kind) {
   return Asset("skill_icons", CardIconName(kind));
 }
 
+// The texts of the language in use; the kinds table's own where a language
+// file has none.
 std::string CardManager::GetCardName2(int _id) const {
   const SkillInfo* k = Kind(_id);
-  return k ? k->name : std::string();
+  return k ? Text(Numbered2("card_name_", _id), k->name.c_str()) : std::string();
 }
 
 std::string CardManager::GetCardDescr2(int _id) const {
   const SkillInfo* k = Kind(_id);
-  return k ? k->description : std::string();
+  return k ? Text(Numbered2("card_descr_", _id), k->description.c_str()) : std::string();
 }
 
 engine::SpritePtr CardManager::GetCardSprite(int _id) {

@@ -17,6 +17,9 @@
 #include "engine/routine.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
+#include "game/cards/CardCarousels.h"
+#include "game/cards/CardTypes.h"
+#include "game/cards/CardViews.h"
 #include "game/core/SingletonCrossScene.h"
 
 class UserInfo;
@@ -31,17 +34,6 @@ struct SkillInfo {
 
   SkillInfo(std::string _effect, std::string _name, std::string _descr, float _duration)
       : name(std::move(_name)), description(std::move(_descr)), effect(std::move(_effect)), duration(_duration) {}
-};
-
-// One inventory entry: a kind, its rarity and the cards of it left.
-struct SkillInv {
-  int32_t id = 0;
-  int32_t rare = 0;
-  int32_t count = 1;
-
-  SkillInv() = default;
-  SkillInv(int32_t _id, int32_t _rare, int32_t _count) : id(_id), rare(_rare), count(_count) {}
-  bool operator==(const SkillInv&) const = default;
 };
 
 enum class DeckStatus : int { Enable = 0, NotEnoughCards = 1, Disable = 2 };
@@ -162,7 +154,39 @@ class CardManager : public SingletonCrossScene<CardManager> {
   // Back to the values of a new game.
   void ResetToStart();
 
-  void SetCardColActive(bool active) { now_menu_down = active; }
+  // ----- the hand on the battle screen -----
+  // One view and one touch area (an object on the layer "cards" named
+  // "<prefix>_<slot>") per hand slot.
+  std::vector<engine::Ref<UICardView>> cards_in_arm;
+  // The hand with its deck button; shown once the gate is open.
+  engine::Ref<engine::Object> hand_root;
+  std::vector<engine::Ref<engine::RectTransform>> card_in_arm_cols;
+  std::vector<int32_t> sibling_indexes;
+  std::array<engine::Vec3, kHandCap> cards_pos{}, cards_rot{}, cards_pos_old{}, cards_rot_old{};
+  engine::Vec3 start_pos{280.0f, -200.0f, 360.0f};
+  engine::Vec3 start_rot{0.0f, 0.0f, -60.0f};
+
+  struct HandPose {
+    engine::Vec3 pos;
+    float tilt = 0.0f;
+    engine::Vec3 col;
+  };
+  // The pose of slot `slot` in a hand of `n` (1..5) cards.
+  static HandPose LayoutRow(int n, int slot);
+  // Writes the poses of a hand of `n` and moves the touch areas; nothing for
+  // 0 or more than 5.
+  void LayOut(int n);
+  // The presentation's set-up and the saved hand shown at the start-up.
+  void SetUpHand();
+  void ShowSavedHand();
+  // A drawn card flies in; the hand re-fans.
+  void ShowDrawnCard();
+  // Plays the card in hand slot `_id`.
+  void UseCard(int _id);
+  // The game panel started rising (false) or came down (true).
+  void SetCardColActive(bool _active);
+  // The deck button: a draw, shown in the hand.
+  bool DrawToHand();
 
  private:
   engine::Routine UpdateTime();
@@ -183,53 +207,51 @@ class CardManager : public SingletonCrossScene<CardManager> {
   uint64_t next_serial_ = 1;
 };
 
-// The hand of spell cards; busy while any flag is set or a card is selected.
+// The hand's touches: raises the touched card, lets it be pulled out and
+// follows the finger, plays it above the play line or lowers it back.
+//
+// The selection runs once a frame (the engine has no fixed step) and, like a
+// fixed step, does nothing while the game is paused or something covers the
+// hand (a window, the tutorial, the death lock, a presentation).
 class CardArmCotroller : public SingletonCrossScene<CardArmCotroller> {
  public:
+  engine::Ref<engine::Canvas> raycast_cam;
   bool isAnim = false;
   bool isAnimReverse = false;
   bool nowEnd = false;
+  int32_t cur_slot = -1;
   int32_t sel_slot = -1;
+  uint32_t card_layer = 0;
+  engine::Vec2 start_mouse_pos;
+  float mult_height = 0.0f;
+  bool isCardSelected = false;
+  engine::Vec3 scan_pos, screen_point, cur_screen_point, cur_pos;
+  engine::Vec3 buf_start, buf_end, buf_start_rot, buf_end_rot;
+  int32_t buf_sibl_index = 0;
+
+  static constexpr float kPullOut = 70.0f;
+  static constexpr float kRaisedY = 500.0f;
+  static constexpr float kRaisedZ = 80.0f;
+  static constexpr const char* kLayer = "cards";
 
   bool Busy() const { return isAnim || isAnimReverse || nowEnd || sel_slot != -1; }
-};
-
-// The card library's carousel.
-class CardCoverFlow : public engine::Behaviour {
- public:
-  void UpdateCoverflowCards() {}
-};
-
-// The card widget: picture, name, description and the opacity of the whole
-// card, and the moves between places in the hand.
-class UICardView : public engine::Behaviour {
- public:
-  engine::Ref<engine::RectTransform> rect;
-  engine::Ref<engine::Image> illustration;
-  engine::Ref<engine::CanvasGroup> alpha_control;
-  engine::Ref<engine::Text> name;
-  engine::Ref<engine::Text> descr;
-  // The inventory index ChangeCard last showed (-1: none).
-  int32_t id_in_inventory = -1;
-
-  static constexpr float kMoveSeconds = 0.2f;
 
   void awake() override;
-  void SetAlpha(float _alpha);
-  void SetIllustrtion(engine::SpritePtr _sprite);
-  void SetName(const std::string& _name);
-  void SetDescr(const std::string& _descr);
-  // Kept for callers that pass a pose; the card stays where it is.
-  void SetTransform(engine::Vec3) {}
-  void ChangeCard(int _id);
-  // From the start pose to the end pose (Euler degrees) in 0.2 s of game time.
-  void ChangePosInArm(engine::Vec3 _start_pos, engine::Vec3 _end_pos, engine::Vec3 _start_rot, engine::Vec3 _end_rot);
-  void CorrectPosInArm(engine::Vec3 _end_pos, engine::Vec3 _end_rot);
-  void RevertPos(engine::Vec3 _start_pos);
-};
+  void update() override;
+  void on_disable() override;
 
-// The booster opening; its animation starts each time its object is shown.
-class BoosterEffect : public engine::Behaviour {
- public:
-  engine::Ref<engine::Object> booster_conteiner;
+  // The raise (false) or the lowering (true) of the selected card.
+  engine::Routine SelectCard(bool _reverse);
+  engine::Routine EndSelect();
+  // Whether the hand takes touches now.
+  bool HandFree() const;
+  // The slot of the touch area under the pointer, or -1.
+  int TouchedSlot(engine::Vec2 _pointer) const;
+  // Back to idle at once: every card rests in the hand.
+  void Reset();
+
+ private:
+  void StartSelect(bool _reverse);
+  void StartEndSelect();
+  bool end_select_running_ = false;
 };

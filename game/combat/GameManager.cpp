@@ -142,7 +142,9 @@ void GameManager::StartGame() {
   if (MonsterCardManager* manager = MonsterCardManager::Instance()) manager->Init();
   // The two card carousels join with the cards; their start steps stand here.
   services.StartupStep("CardCoverFlow.Init");
+  if (CardCoverFlow* flow = card_coverflow.get()) flow->Init();
   services.StartupStep("MonsterCardCoverFlow.Init");
+  if (MonsterCardCoverFlow* flow = monster_card_coverflow.get()) flow->Init();
   services.StartupStep("DeadController.Init");
   if (DeadController* manager = DeadController::Instance()) manager->Init();
   services.StartupStep("DropChanceLogic.Init");

@@ -311,7 +311,12 @@ void ShopManager::ShowMiracle(int _id) {
       CardManager* cards = CardManager::Instance();
       if (!cards) return;
       if (_id == 0) {
-        cards->AddShopHandSlot();
+        // At the hand's cap the purchase is refused before anything is charged.
+        if (!cards->AddShopHandSlot()) {
+          items[0].instock = ArmStock();
+          platform::log_warning("shop: the hand has its most slots already");
+          return;
+        }
         items[0].instock = ArmStock();
       } else {
         cards->max_card_in_deck = std::min(cards->max_card_in_deck + 1, kMaxCardInDeck);

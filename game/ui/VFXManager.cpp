@@ -235,7 +235,11 @@ void VFXManager::StopFullScreenEffect() {
 void VFXManager::StopFullScreenEffect(int _id) {
   if (now_drop || !now_full_effect) return;
   if (_id == 1) {
-    if (BoosterEffect* b = booster_effect.get()) Show(b->booster_conteiner.get(), false);
+    if (BoosterEffect* b = booster_effect.get()) {
+      Show(b->booster_conteiner.get(), false);
+      // Hidden, it neither replays under a later presentation nor grants again.
+      b->object().set_active(false);
+    }
     StartFade(true);
   } else if (_id == 0) {
     StartFade(true);
