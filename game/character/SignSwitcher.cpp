@@ -17,6 +17,7 @@
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
+#include "game/core/GameSignals.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/VFXManager.h"
 #include "platform/text_format.h"
@@ -41,6 +42,8 @@ void SignSwitcher::Init() {
   multiple = 1.0f / (width * 0.125f);
   gesture_size = static_cast<int>(width * 0.25f);
   screen_width_fix = width * 0.03f;
+  // The sign's name follows the language.
+  if (!initialised_) GameSignals::Of().language_switched.add_listener(this, [this] { ShowSignName(); });
   initialised_ = true;
   SwitchMiniature();
   for (int i = 0; i < 3; ++i) {
@@ -64,9 +67,13 @@ void SignSwitcher::SwitchMiniature() {
     img->sprite = min_miniatures[static_cast<size_t>(Wrap(curent_value))];
     img->set_native_size();
   }
+  ShowSignName();
+  if (TutorialManager* t = Find<TutorialManager>()) t->HideSpecialAnimation(3);
+}
+
+void SignSwitcher::ShowSignName() {
   for (auto& t : texts)
     if (engine::Text* label = t.get()) label->set_text(FrameServices::Current().GetLocalText(kSignKeys[Wrap(curent_value)]));
-  if (TutorialManager* t = Find<TutorialManager>()) t->HideSpecialAnimation(3);
 }
 
 void SignSwitcher::SetNowSignSwitch(bool value) {

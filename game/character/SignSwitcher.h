@@ -48,6 +48,8 @@ class SignSwitcher : public engine::Behaviour {
   void update() override;
   void SwitchSign(int _id);
   void SwitchMiniature();
+  // The current sign's name on the game screen and the switcher, in the language in use.
+  void ShowSignName();
   void Fade(bool _active);
   engine::Routine AnimFade(bool _reverse);
   engine::Routine DelayedAnim(bool _reverse);

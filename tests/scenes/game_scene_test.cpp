@@ -412,6 +412,21 @@ TEST_F(GameScene, TheSettingsSetTheVolumesAndTheFrameRateReadout) {
   EXPECT_NEAR(h->manager<AudioManager>()->cur_music_volume, 0.5f, 0.01f);
 }
 
+// The language row of the settings: everything built from texts follows the
+// switch at once, the sign's name and the enemy's among them.
+TEST_F(GameScene, ALanguageSwitchRetextsTheGameScreen) {
+  const std::string name_en = h->label("L_enemy_name");
+  EXPECT_EQ(h->label("sign_name"), "Attack");
+  ASSERT_TRUE(h->press("SettingsButton"));
+  h->run_for(1.5);
+  ASSERT_TRUE(h->touch("Lang_ru"));
+  h->step(2);
+  EXPECT_EQ(h->label("sign_name"), "Атака");
+  EXPECT_EQ(h->label("L_pause"), "Пауза");
+  EXPECT_NE(h->label("L_enemy_name"), name_en);
+  EXPECT_FALSE(h->label("L_enemy_name").empty());
+}
+
 // A player's settings have no developer row; --developer adds it, and its
 // card door opens the gate for the run only.
 TEST_F(GameScene, TheDeveloperRowIsThereOnlyWithTheFlag) {
