@@ -26,6 +26,7 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
 #include "game/core/LanguageSystem.h"
+#include "game/ui/UISwitchControl.h"
 #include "game/core/PauseControl.h"
 #include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/UrnSystem.h"
@@ -105,6 +106,14 @@ void Try(const char* what, const std::function<void()>& f) {
   }
 }
 
+// As a player chooses: through the settings' row, which marks its button.
+void Choose(LanguageSystem& ls, int lang) {
+  if (UISwitchControl* row = ls.ui_control.get())
+    row->SwitchState(lang);
+  else
+    ls.SwitchLang(lang);
+}
+
 // The game in every language: the screen, its panels, side panels and windows.
 void GameSheet(const Size& size, const std::string& out) {
   Run run(size, out + "/data/game_" + SizeName(size));
@@ -140,7 +149,7 @@ void GameSheet(const Size& size, const std::string& out) {
 
   for (int lang = 0; lang < LanguageSystem::kLanguageCount; ++lang) {
     const std::string dir = out + "/" + SizeName(size) + "/" + LanguageSystem::kCodes[static_cast<size_t>(lang)];
-    ls->SwitchLang(lang);
+    Choose(*ls, lang);
     GUIManager::Instance()->SetProgress("PB_enemy_hp", 0.7f, "700/1000", false);
     run.step(10);
     run.shot(dir, "game_lowered");
@@ -231,7 +240,7 @@ void GameSheet(const Size& size, const std::string& out) {
   VFXManager::Instance()->StopFullScreenEffect();
   run.step(20);
   for (int lang : {1, 0, 4}) {
-    ls->SwitchLang(lang);
+    Choose(*ls, lang);
     gm->m_GameBlocker->BlockGame();
     run.step(40);
     run.shot(dir, std::string("lock_") + LanguageSystem::kCodes[static_cast<size_t>(lang)]);
