@@ -38,7 +38,7 @@ class CardCarousel : public engine::Behaviour {
   int32_t notEnded = 0;
   int32_t inv_id = -1;
   // The carousel's own strip of the screen: a touch is followed only when it
-  // begins inside it, and leaving it ends a drag (none: the spec'd band).
+  // begins inside it, and leaving it ends a drag (unset: the horizontal band alone).
   engine::Ref<engine::RectTransform> touch_area;
   // Shown while the list is empty.
   engine::Ref<engine::Text> empty_text;
