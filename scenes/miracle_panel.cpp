@@ -36,29 +36,11 @@ using engine::Vec2;
 namespace L = layout::miracle;
 namespace pal = layout::palette;
 
-engine::SpritePtr Sprite(engine::Engine& e, const std::string& name) { return e.resources().load_sprite("Bundles/UI/" + name); }
-
-Object* Ui(Object* parent, const std::string& name, Vec2 pos, Vec2 size) {
-  Object* o = engine::create_ui_object(parent->engine(), name, parent);
-  auto& r = engine::rect_of(*o);
-  r.set_size_delta(size);
-  r.set_anchored_position(pos);
-  return o;
-}
-
-engine::Image* Img(Object* o, const std::string& sprite, Color color = {1, 1, 1, 1}, bool sliced = false) {
-  auto* img = o->add_component<engine::Image>();
-  if (!sprite.empty()) img->sprite = Sprite(o->engine(), sprite);
-  img->color = color;
-  if (sliced) img->type = engine::ImageType::sliced;
-  return img;
-}
-
-engine::Image* Picture(Object* parent, const std::string& name, Vec2 pos, Vec2 size, const std::string& sprite) {
-  engine::Image* img = Img(Ui(parent, name, pos, size), sprite);
-  img->raycast_target = false;
-  return img;
-}
+// The shared building blocks (scenes/ui_kit.h).
+using kit::Img;
+using kit::Picture;
+using kit::Sprite;
+using kit::Ui;
 
 engine::Text* Text(Object* parent, const std::string& name, Vec2 pos, Vec2 size, int font = pal::kBody,
                    Color color = pal::kText, TextAnchor align = TextAnchor::middle_center) {
