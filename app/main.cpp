@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   platform::set_quit_handler([&engine] { engine.request_quit(); });
   scenes::register_all(engine);
   scenes::boot_options(engine).test_scene = options->test_scene;
+  scenes::boot_options(engine).developer = options->developer;
   try {
     engine.load_scene("Main");
   } catch (const std::exception& e) {

@@ -83,6 +83,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         o.screenshot = *v;
       } else if (a == "--test-scene") {
         o.test_scene = true;
+      } else if (a == "--developer") {
+        o.developer = true;
       } else if (a == "--help" || a == "-h") {
         o.help = true;
       } else {
@@ -106,7 +108,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 
 const char* usage() {
   return "usage: spiritwalk [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed N] [--screenshot FILE]\n"
-         "                  [--test-scene] [--window WxH] [--clock 'yyyy-MM-dd HH:mm:ss'] [--at FRAME:EVENT ...]\n"
+         "                  [--test-scene] [--developer] [--window WxH] [--clock 'yyyy-MM-dd HH:mm:ss'] [--at FRAME:EVENT ...]\n"
          "  --headless      no window; a fixed step of 1/30 s per frame\n"
          "  --frames N      run N frames, then quit as the app would\n"
          "  --data-dir DIR  keep the save and preferences in DIR\n"
@@ -115,6 +117,7 @@ const char* usage() {
          "  --screenshot FILE  write the last frame drawn as a PNG\n"
          "  --window WxH    the window (or headless frame) size in pixels, default 450x800\n"
          "  --test-scene    go straight to the battle scene\n"
+         "  --developer     a developer row in the settings (tutorial stages, the spell cards)\n"
          "  --clock TIME    headless: the local wall clock starts at TIME\n"
          "  --at N:EVENT    headless: before frame N, EVENT (background, foreground or quit); repeatable\n"
          "Signals: SIGINT, SIGTERM and SIGHUP quit and save; in a headless run SIGUSR1 sends the game to the\n"

@@ -23,6 +23,8 @@ struct Options {
   std::optional<uint64_t> seed;
   std::string screenshot;  // a PNG of the last frame drawn
   bool test_scene = false;
+  // A developer row in the settings: the doors no player event opens.
+  bool developer = false;
   int width = 450;   // the window (or the headless frame) in pixels
   int height = 800;  // the first load goes straight to the battle scene
   // Headless only: the local wall-clock time the run starts at (seconds since

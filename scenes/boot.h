@@ -11,6 +11,8 @@ namespace scenes {
 struct BootOptions {
   // --test-scene: the first load goes straight to "Game".
   bool test_scene = false;
+  // --developer: the settings get the developer row.
+  bool developer = false;
 };
 
 BootOptions& boot_options(engine::Engine& engine);

@@ -5,6 +5,7 @@
 #include "engine/rect_transform.h"
 #include "engine/text.h"
 #include "game/cards/CardManager.h"
+#include "scenes/developer_row.h"
 #include "scenes/layout/cards.h"
 
 namespace scenes {
@@ -52,6 +53,13 @@ UICardView* build_card_view(engine::Engine& e, engine::Object* parent, const std
   view->name = Label(e, card, "name", L::kNamePos, L::kNameSize, k, L::kNameFont);
   view->descr = Label(e, card, "descr", L::kDescrPos, L::kDescrSize, k, L::kDescrFont);
   return view;
+}
+
+// The cards' developer door: the gate opens for this run (never saved).
+void build_card_developer_items(DeveloperRow& row) {
+  row.AddButton("dev_open_cards", "dev_open_cards", [] {
+    if (CardManager* cards = CardManager::Instance()) cards->OpenGateForDeveloper();
+  }, 150.0f);
 }
 
 }  // namespace scenes

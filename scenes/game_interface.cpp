@@ -46,11 +46,13 @@
 #include "game/ui/VFXManager.h"
 #include "platform/preferences.h"
 #include "scenes/card_screens.h"
+#include "scenes/developer_row.h"
 #include "scenes/giftstone_screens.h"
 #include "scenes/language_buttons.h"
 #include "scenes/layout/effects.h"
 #include "scenes/layout/game_panel.h"
 #include "scenes/layout/game_screen.h"
+#include "scenes/layout/miracle.h"
 #include "scenes/layout/overlays.h"
 #include "scenes/layout/palette.h"
 #include "scenes/reward_screens.h"
@@ -771,6 +773,7 @@ void BuildSettings(Builder& b, Object* content, Object* fps) {
   // row itself wakes only when the panel first opens).
   if (LanguageSystem* ls = Find<LanguageSystem>())
     if (!ls->ui_control) ls->ui_control = langs->get_component<UISwitchControl>();
+  build_developer_row(content);
 }
 
 void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* fps) {
@@ -948,9 +951,7 @@ void BuildNoticeWindows(WindowKit& k, PopupManager* popups) {
   k.Button(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
 
   // The urn slots are the rewards'; the window tells where the urn waits.
-  Object* urn = k.Window("DropUrnDialog", "urn", O::kWindowSize, true);
-  k.Body(urn, "win_urn_descr");
-  k.Button(urn, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
+  build_urn_dialog(k.Window("DropUrnDialog", "urn", O::kWindowSize, true));
 
   // "NeedUpgrade", "SuccessSendEmail" and "FailureSendEmail" are the web
   // client's (reward screens).
@@ -962,7 +963,10 @@ void BuildNoticeWindows(WindowKit& k, PopupManager* popups) {
                                                         {"AncientFuryNowActive", "ancient_fury"}};
   for (const auto& [name, title] : kPlain) {
     Object* w = k.Window(name, title, O::kWindowSize, true);
-    k.Body(w, std::string("win_") + title + "_descr");
+    if (std::string_view(name) == "NotEnoughEssence")
+      build_not_enough_essence(w);
+    else
+      k.Body(w, std::string("win_") + title + "_descr");
     k.Button(w, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
   }
 }
@@ -1203,6 +1207,8 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   build_giftstone_details(nav->side_panels[3]->content.get(), gifts);
   BuildWindows(b, menus, popups);
   const EffectParts effects = BuildEffects(b, root, menus, vfx, screen);
+  build_miracle_panel(menus->find_descendant("MiraclePanel"), vfx);
+  build_offer_column(root->find_descendant("GameScreen"));
 
   auto* tuner = managers->add_component<UITuner>();
   tuner->first_register_objs = b.registered;

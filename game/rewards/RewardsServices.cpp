@@ -8,9 +8,12 @@
 #include "game/core/HardwareManager.h"
 #include "game/core/Managers.h"
 #include "game/core/PauseControl.h"
+#include "game/rewards/AchivementsManager.h"
 #include "game/rewards/ShopManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
+#include "game/ui/PopupManager.h"
 #include "game/ui/TabControl.h"
 
 namespace {
@@ -82,4 +85,17 @@ std::string RewardsServices::GetLabelText(const std::string& _name) {
 
 void RewardsServices::OpenStorePage() {
   if (HardwareManager* hardware = Find<HardwareManager>()) hardware->OpenStore();
+}
+
+std::string RewardsServices::TopWindow() {
+  PopupManager* popups = Find<PopupManager>();
+  return popups ? popups->cur_popup_name() : std::string();
+}
+
+void RewardsServices::GetTutorial(int _stage, bool _save_time) {
+  if (TutorialManager* tutorial = Find<TutorialManager>()) tutorial->GetTutorial(_stage, _save_time);
+}
+
+void RewardsServices::AddAchiv(int _type, int _count) {
+  if (AchivementsManager* achivements = AchivementsManager::Instance()) achivements->AddAchiv(_type, _count);
 }

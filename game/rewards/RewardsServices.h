@@ -1,8 +1,11 @@
-// What the rewards need from the other subsystems: the player's essence, the
-// battle's hand-over to and from adventures, the panels and tabs, the shop's
-// rows, the idle counter, the labels of the support form and the store page.
-// The default reaches the real managers (and does nothing where there are
-// none); tests install a recorder.
+// What the rewards need from the other subsystems beyond the frame services
+// (game/ui/FrameServices.h) and the battle's drop presentation
+// (game/combat/CombatServices.h): the player's essence, the battle's
+// hand-over to and from adventures, the panels and tabs, the shop's rows, the
+// idle counter, the labels of the support form, the store page, the top
+// window, tutorial stages and the achievement counters. The default reaches
+// the real managers (and does nothing where there are none); tests install a
+// recorder.
 #pragma once
 
 #include <cstdint>
@@ -33,4 +36,13 @@ class RewardsServices : public Seam<RewardsServices> {
   virtual std::string GetLabelText(const std::string& _name);
   // HardwareManager.OpenStore: the game's page in the store.
   virtual void OpenStorePage();
+  // The name of the window in front; empty when none is open.
+  virtual std::string TopWindow();
+  // TutorialManager.GetTutorial.
+  virtual void GetTutorial(int _stage, bool _save_time);
+  // AchivementsManager.AddAchiv.
+  virtual void AddAchiv(int _type, int _count);
 };
+
+// The achievement indices the rewards count.
+constexpr int kAchivSeeVision = 4;  // AchivType SEE_VISION

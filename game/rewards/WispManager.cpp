@@ -147,6 +147,22 @@ void WispView::Tap(int collect) {
   FlyHome(collect == 1 ? kCollectFlightTime : kFlightTime, &WispView::End2);
 }
 
+void WispManager::PayWispsInFlight() {
+  const std::vector<engine::Ref<WispView>> wisps = pool;
+  for (const engine::Ref<WispView>& w : wisps) {
+    WispView* wisp = w.get();
+    if (!wisp || !wisp->object().active_self()) continue;
+    // Its flight ends here: no arrival pays it a second time.
+    engine().tweens().stop_all(wisp->object());
+    wisp->stop_all_routines();
+    wisp->nowEnd = true;
+    wisp->Pay();
+    wisp->Retire(false);
+  }
+  count_collect_wisp = 0;
+  nowWhiteWispsDroped = false;
+}
+
 void WispView::Pay() {
   if (WispManager* m = manager_.get()) m->Pay(val, type);
 }

@@ -90,6 +90,9 @@ class WispManager : public SingletonCrossScene<WispManager> {
   void CollectWisps();
   // Hides every active wisp without paying it (a new game after rebirth).
   void DestroyAllWisps();
+  // Pays every wisp still in the air and retires it, so a save or a quit
+  // loses nothing that was bought or earned.
+  void PayWispsInFlight();
   void Burst();
   void FreeSlot(int32_t id);
 

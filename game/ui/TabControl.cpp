@@ -116,8 +116,10 @@ bool TabControl::CheckMarkerWithArrow(int id) const {
 
 void TabControl::HideSpecialAnimations() {
   if (TutorialManager* t = Find<TutorialManager>()) t->HideSpecialAnimation(8);
-  if (CBtnsManager* b = Find<CBtnsManager>())
+  if (CBtnsManager* b = Find<CBtnsManager>()) {
     if (engine::Object* glow = b->glow.get()) glow->set_active(false);
+    if (engine::Object* glow2 = b->glow2.get()) glow2->set_active(false);
+  }
 }
 
 std::string TabControl::Save() const {

@@ -21,6 +21,11 @@ constexpr engine::Vec2 kSliderSize{400.0f, 30.0f}, kSliderHandleSize{48.0f, 18.0
 constexpr engine::Vec2 kSettingsToggleSize{160.0f, 64.0f};
 constexpr float kSettingsLanguagesY = 40.0f;
 constexpr float kSupportTopY = -120.0f;
+// The developer row (--developer only), between the title and the first row;
+// its items sit left to right from kDeveloperItemsX (row-local x).
+constexpr engine::Vec2 kDeveloperRowPos{0.0f, 515.0f}, kDeveloperRowSize{700.0f, 56.0f};
+constexpr float kDeveloperCaptionX = -275.0f, kDeveloperItemsX = -195.0f, kDeveloperGap = 8.0f;
+constexpr engine::Vec2 kDeveloperCaptionSize{150.0f, 56.0f};
 
 // Windows, centred.
 constexpr engine::Vec2 kWindowSize{600.0f, 420.0f};

@@ -59,13 +59,14 @@ TEST_F(FlowTest, SetStateEffects) {
   for (const auto& c : cases) {
     flow->ResetToStart();
     services.calls.clear();
-    ShopManager::Instance()->special_items.clear();
+    ShopManager::Instance()->item_views_ids.clear();
     flow->SetState(c.state);
     EXPECT_EQ(flow->state, c.final_state) << c.state;
     EXPECT_EQ(flow->obj_count, c.obj_count < 0 ? 0 : c.obj_count) << c.state;
     EXPECT_EQ(flow->need_test_lvl, c.need_test_lvl) << c.state;
     EXPECT_EQ(services.Count("SwitchSign(2)"), c.state == 15 ? 1 : 0) << c.state;
-    EXPECT_EQ(ShopManager::Instance()->special_items.size(), c.state == 12 ? 1u : 0u) << c.state;
+    EXPECT_EQ(ShopManager::Instance()->item_views_ids, c.state == 12 ? std::vector<int32_t>{17} : std::vector<int32_t>{})
+        << c.state;
   }
 }
 

@@ -27,7 +27,7 @@ TEST(GameRegistry, TheShippedSubsystemsOwnTheirRows) {
                                           "AudioManager",   "RPGSignManager", "SignSwitcher",       "MonsterCardManager",
                                           "DeadController", "LanguageSystem", "TabControl",         "CurrentEnemyInfo",
                                           "BackLevel",      "GameBlocker",    "TalentsSystem",      "AchivementsManager",
-                                          "AdventureSystem", "InGameNoticeManager", "CardManager"};
+                                          "AdventureSystem", "InGameNoticeManager", "CardManager",    "UrnSystem",      "ShopManager",        "CBtnsManager"};
   EXPECT_EQ(owned, expected);
 }
 

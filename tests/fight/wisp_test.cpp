@@ -255,6 +255,20 @@ TEST_F(WispTest, DestroyAllHidesWithoutPaying) {
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(View(i)->object().active_self());
 }
 
+TEST_F(WispTest, WispsInTheAirArePaidOnceBeforeASave) {
+  wisps->DropWhiteWisps({M({1}), M({2})});
+  te.run_for(1.0);  // lingering
+  wisps->CollectWisps();  // on their way home
+  wisps->DropWhiteWisps({M({4})});  // still drifting
+  wisps->PayWispsInFlight();
+  EXPECT_EQ(Dust(), "7");
+  EXPECT_EQ(wisps->count_collect_wisp, 0);
+  EXPECT_FALSE(wisps->nowWhiteWispsDroped);
+  te.run_for(6.0);  // no flight lands to pay again
+  EXPECT_EQ(Dust(), "7");
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(View(i)->object().active_self());
+}
+
 TEST_F(WispTest, CollectAllCountsAndPays) {
   wisps->DropWhiteWisps({M({1}), M({2}), M({4})});
   EXPECT_TRUE(wisps->nowWhiteWispsDroped);

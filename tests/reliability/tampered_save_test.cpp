@@ -271,13 +271,24 @@ TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadAsTheSameSaveOrClamped) {
   int aside = 0, read_same = 0, read_clamped = 0, read_silently_different = 0;
   // One spot in 29, then every low bit of the last four digits (where the
   // padding's unused bits are).
-  std::vector<std::pair<size_t, int>> flips;
-  for (size_t at = 0; at < cipher.size(); at += 29) flips.emplace_back(at, static_cast<int>(at % 7));
+  // The last digits flip in the digit's value (six bits), not in its ASCII
+  // code, so that the unused bits are hit whatever the digit.
+  static constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  struct Flip {
+    size_t at;
+    int bit;
+    bool in_value;
+  };
+  std::vector<Flip> flips;
+  for (size_t at = 0; at < cipher.size(); at += 29) flips.push_back({at, static_cast<int>(at % 7), false});
   for (size_t at = cipher.size() - 4; at < cipher.size(); ++at)
-    for (int bit = 0; bit < 3; ++bit) flips.emplace_back(at, bit);
-  for (const auto& [at, bit] : flips) {
+    for (int bit = 0; bit < 3; ++bit) flips.push_back({at, bit, kDigits.find(cipher[at]) != std::string_view::npos});
+  for (const auto& [at, bit, in_value] : flips) {
     std::string file = cipher;
-    file[at] = static_cast<char>(file[at] ^ (1 << bit));
+    if (in_value)
+      file[at] = kDigits[kDigits.find(file[at]) ^ (1u << bit)];
+    else
+      file[at] = static_cast<char>(file[at] ^ (1 << bit));
     SCOPED_TRACE("bit " + std::to_string(bit) + " of byte " + std::to_string(at));
     testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
     NewRun();
@@ -313,7 +324,10 @@ TEST_F(TamperedSave, AFlippedBitIsKeptAsideOrReadAsTheSameSaveOrClamped) {
   RecordProperty("read_same", read_same);
   RecordProperty("read_clamped", read_clamped);
   EXPECT_GT(aside, 0);
-  EXPECT_GT(read_same, 0) << "the padding's unused bits read as the same save";
+  // A cipher text of a multiple of three bytes leaves no unused bits.
+  if (cipher.back() == '=') {
+    EXPECT_GT(read_same, 0) << "the padding's unused bits read as the same save";
+  }
   EXPECT_EQ(read_silently_different, 0);
 }
 

@@ -7,6 +7,7 @@
 // managers are read to know when to stop, never called to act.
 #include <gtest/gtest.h>
 
+#include "engine/text.h"
 #include "game/core/Managers.h"
 #include "game/rewards/AchivementsManager.h"
 #include "game/rewards/AdventureSystem.h"
@@ -75,7 +76,9 @@ TEST(RewardsJourney, AnAchievementClaimedAndAnAdventurePlayedToItsLastBoss) {
   const std::string essence = h.label("L_essence");
   ASSERT_TRUE(h.touch("AchivButton"));
   ASSERT_TRUE(h.run_until([&] { return h.shown("claim"); }, 120)) << "the reward is not offered";
-  EXPECT_EQ(h.label("descr"), "Strike the enemy 50 times");
+  const engine::Object* descr = h.find("AchivementsPanel")->find_descendant("descr");
+  ASSERT_NE(descr, nullptr);
+  EXPECT_EQ(descr->get_component<engine::Text>()->text, "Strike the enemy 50 times");
   ASSERT_TRUE(h.touch("claim"));
   EXPECT_EQ(h.label("L_essence"), std::to_string(std::stoi(essence) + 1));
   EXPECT_FALSE(h.shown("claim"));

@@ -19,6 +19,7 @@
 #include "game/combat/CardView.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameBlocker.h"
+#include "game/cards/CardManager.h"
 #include "game/combat/GameFlowManager.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
@@ -409,6 +410,31 @@ TEST_F(GameScene, TheSettingsSetTheVolumesAndTheFrameRateReadout) {
   Restart();
   EXPECT_TRUE(h->shown("FpsCounter"));
   EXPECT_NEAR(h->manager<AudioManager>()->cur_music_volume, 0.5f, 0.01f);
+}
+
+// A player's settings have no developer row; --developer adds it, and its
+// card door opens the gate for the run only.
+TEST_F(GameScene, TheDeveloperRowIsThereOnlyWithTheFlag) {
+  ASSERT_TRUE(h->press("SettingsButton"));
+  h->run_for(1.5);
+  EXPECT_EQ(h->find("DeveloperRow"), nullptr);
+
+  h.reset();
+  GameHarness::Options o;
+  o.test_scene = true;
+  o.developer = true;
+  h = std::make_unique<GameHarness>(o);
+  ASSERT_TRUE(h->run_until_scene("Game"));
+  h->run_for(1.5);
+  ASSERT_TRUE(h->press("SettingsButton"));
+  h->run_for(1.5);
+  ASSERT_TRUE(h->shown("DeveloperRow"));
+  CardManager* cards = h->manager<CardManager>();
+  ASSERT_NE(cards, nullptr);
+  EXPECT_FALSE(cards->GateOpen());
+  ASSERT_TRUE(h->touch("dev_open_cards"));
+  EXPECT_TRUE(cards->GateOpen());
+  EXPECT_EQ(h->manager<GameFlowManager>()->state, 0) << "the gate's state is never set";
 }
 
 }  // namespace

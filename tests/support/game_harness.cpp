@@ -40,6 +40,7 @@ void GameHarness::make_engine() {
   platform::set_quit_handler([this] { test_engine_->engine().request_quit(); });
   scenes::register_all(engine());
   scenes::boot_options(engine()).test_scene = options_.test_scene;
+  scenes::boot_options(engine()).developer = options_.developer;
 }
 
 void GameHarness::boot() { engine().load_scene("Main"); }

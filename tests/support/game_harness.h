@@ -29,6 +29,8 @@ class GameHarness {
     bool boot = true;
     // As --test-scene: the first load goes straight to "Game".
     bool test_scene = false;
+    // As --developer: the settings get the developer row.
+    bool developer = false;
   };
 
   GameHarness();
