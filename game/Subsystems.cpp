@@ -8,10 +8,12 @@
 #include "game/core/GameRegistry.h"
 #include "game/giftstones/GiftstonesPlugin.h"
 #include "game/rewards/RewardsPlugin.h"
+#include "game/tutorial/TutorialPlugin.h"
 #include "game/ui/UiPlugin.h"
 
 void PlugSubsystems(GameRegistry& registry) {
   PlugCore(registry);
+  PlugTutorial(registry);
   PlugCharacter(registry);
   PlugCombat(registry);
   PlugUi(registry);

@@ -614,7 +614,11 @@ engine::Routine GameManager::TutorialDelay() {
   TutorialManager* tutorial = TutorialManager::Instance();
   if (!tutorial) co_return;
   tutorial->GetTutorial(0, true);
-  if (OnboardingState() == 6) tutorial->GetTutorial(8, true);
+  // A restart waiting at 5 (its urn cannot drop at states 3 to 15) or at 8
+  // (its kill moves the state on unreported) shows it here.
+  tutorial->GetTutorial(5, true);
+  const int state = OnboardingState();
+  if (state == 5 || state == 6) tutorial->GetTutorial(8, true);
   tutorial->GetTutorial(6, true);
 }
 

@@ -72,8 +72,11 @@ class TutorialManager : public SingletonCrossScene<TutorialManager> {
   void ShowSpecialAnimation(int _id);
   void HideSpecialAnimation(int _id);
   std::string Save() const;
-  // Throws std::runtime_error on a value that does not parse.
+  // Reads the section whole; a value that does not parse throws
+  // platform::Error and changes nothing.
   void Load(const std::string& text);
+  // The values at creation (after a failed load).
+  void ResetToStart();
   // Developer entries. SetCurrentStage shows a stage with no overlay and no
   // pause (it cannot be closed by a tap); TestShow shows it like a report,
   // without the guards, and puts cur_stage and cur_stage_tmp back as they

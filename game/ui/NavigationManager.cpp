@@ -523,7 +523,8 @@ engine::Routine UIPanelHelper::AnimContent(bool reverse) {
       alpha += step;
       if (engine::CanvasGroup* group = content_alpha.get()) group->alpha = std::min(alpha, 1.0f);
     }
-    if (id == 77 && OnboardingState() <= 14) GetTutorial(16);
+    // The giftstone list opened from a sign slot, after the sign panel's stage.
+    if (id == 6 && OnboardingState() <= 14) GetTutorial(16);
     if (id == 7) GetTutorial(17);
   } else {
     while (alpha > 0.0f) {

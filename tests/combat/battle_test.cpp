@@ -70,7 +70,22 @@ TEST_F(BattleTest, StartUpRunsItsStepsInOrder) {
   t.run_for(1.0);
   EXPECT_FALSE(gm->isMove);
   t.run_for(1.6);
-  EXPECT_EQ(TutorialManager::Instance()->offered, (std::vector<int>{0, 6}));
+  EXPECT_EQ(TutorialManager::Instance()->offered, (std::vector<int>{0, 5, 6}));
+}
+
+// A restart waiting at 5 or 8 meets its stage at the start-up delay: 5's urn
+// cannot drop at states 3 to 15, and 8 is left current at state 5 or 6.
+TEST_F(BattleTest, TheStartUpDelayReportsFiveAndEightAtStatesFiveAndSix) {
+  for (int state : {4, 5, 6, 7}) {
+    SCOPED_TRACE(state);
+    t.run_for(0.1);
+    GameFlowManager::Instance()->state = state;
+    TutorialManager::Instance()->offered.clear();
+    GameManager::Instance()->start_routine(GameManager::Instance()->TutorialDelay());
+    t.run_for(2.6);
+    const std::vector<int> expected = state == 5 || state == 6 ? std::vector<int>{0, 5, 8, 6} : std::vector<int>{0, 5, 6};
+    EXPECT_EQ(TutorialManager::Instance()->offered, expected);
+  }
 }
 
 TEST_F(BattleTest, StartUpWithAPendingUpgradeAndNoHitPoints) {

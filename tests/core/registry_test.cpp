@@ -27,7 +27,8 @@ TEST(GameRegistry, TheShippedSubsystemsOwnTheirRows) {
                                           "AudioManager",   "RPGSignManager", "SignSwitcher",       "MonsterCardManager",
                                           "DeadController", "LanguageSystem", "TabControl",         "CurrentEnemyInfo",
                                           "BackLevel",      "GameBlocker",    "TalentsSystem",      "AchivementsManager",
-                                          "AdventureSystem", "InGameNoticeManager", "CardManager",    "UrnSystem",      "ShopManager",        "CBtnsManager"};
+                                          "AdventureSystem", "InGameNoticeManager", "CardManager",    "UrnSystem",      "ShopManager",        "CBtnsManager",
+                                          "TutorialManager"};
   EXPECT_EQ(owned, expected);
 }
 

@@ -12,6 +12,7 @@
 #include "game/character/SignSwitcher.h"
 #include "game/combat/GameBlocker.h"
 #include "game/combat/LevelSelector.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/TabControl.h"
 #include "tests/reliability/reliability_fixture.h"
@@ -78,6 +79,10 @@ class Seeds : public RealSave {
     gm.test_lvl_bonus_after_rebirth = 3;
     gm.back_level = true;
     gm.old_cur_enemy_id = 6;
+    TutorialManager& tutorial = *TutorialManager::Instance();
+    tutorial.cur_stage = -1;
+    tutorial.cur_stage_tmp = 3;
+    tutorial.isIndepShows[0] = true;
   }
 };
 
@@ -91,7 +96,7 @@ TEST_F(Seeds, RealSaveSeedsReadBackWhole) {
     std::string text;
   };
   std::vector<Seed> seeds = {{"container/played_save.txt", plain}, {"decrypt/played_save.kvd", Encrypt(plain)}};
-  for (const char* tag : {"UserInfo", "SoulInfo", "GameFlowManager", "RPGSystem", "AudioManager", "RPGSignManager",
+  for (const char* tag : {"TutorialManager", "UserInfo", "SoulInfo", "GameFlowManager", "RPGSystem", "AudioManager", "RPGSignManager",
                           "DeadController", "LanguageSystem", "GameBlocker", "SignSwitcher", "TabControl",
                           "CardManager", "MonsterCardManager", "CurrentEnemyInfo", "BackLevel"}) {
     std::string lower = tag;
