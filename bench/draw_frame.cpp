@@ -1,16 +1,17 @@
 // Drawing a frame like the game screen through SDL's accelerated renderer in
 // a hidden 750 × 1334 window: three full-screen layers, 150 sprites of 48 to
-// 256 px and 80 labels, with alpha. Compared with raw SDL calls drawing the
-// same quads (one SDL_RenderCopyF each). Needs a display: run under
-// `xvfb-run -a`.
+// 256 px and 80 labels, with alpha. Compared with raw SDL drawing the same
+// picture in the fewest calls. Needs a display: run under `xvfb-run -a`.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/raw_sdl.h"
 #include "engine/canvas.h"
 #include "engine/engine.h"
 #include "engine/graphic.h"
@@ -104,7 +105,7 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same quads by hand: one copy call per quad, its colour as colour and alpha mods.
+// The same picture by hand in the fewest calls (bench/raw_sdl.h).
 void BM_RawSdlFrame(benchmark::State& state) {
   Game& g = game();
   if (!g.ok) {
@@ -112,47 +113,60 @@ void BM_RawSdlFrame(benchmark::State& state) {
     return;
   }
   g.backend.render(*g.engine);
-  const engine::DrawList& list = g.backend.draw_list();
-  SDL_Renderer* r = g.backend.renderer();
+  bench::RawSdlPicture picture(g.backend.renderer(), g.backend.draw_list());
+  for (auto _ : state) {
+    picture.draw();
+    SDL_RenderPresent(g.backend.renderer());
+  }
+  state.counters["calls"] = static_cast<double>(picture.calls());
+  state.counters["triangles"] = static_cast<double>(picture.triangles());
+}
+BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Raw SDL alone, as the memory yardstick of a windowed run: the same hidden
+// 750 × 1334 window and accelerated renderer, three full-screen layers and 150
+// sprites drawn for 3,000 frames, no engine. Run it alone in its process
+// (--benchmark_filter=^BM_RawSdlAlone/): its peak resident memory is what SDL and
+// the graphics driver cost before the game adds anything.
+void BM_RawSdlAlone(benchmark::State& state) {
+  engine::SdlBackend backend;
+  if (!backend.open("bench", 750, 1334, true)) {
+    state.SkipWithError("no display (run under xvfb-run -a)");
+    return;
+  }
+  SDL_Renderer* r = backend.renderer();
+  std::vector<std::shared_ptr<engine::Texture>> sources;
+  for (int size : {256, 64, 128, 256}) sources.push_back(gradient(size, 200));
   engine::SdlTextureCache cache(r);
-  struct Copy {
-    SDL_Texture* texture;
-    SDL_Rect src;
-    SDL_FRect dst;
-    engine::Rgba8 color;
+  std::vector<SDL_Texture*> textures;
+  for (auto& t : sources) textures.push_back(cache.get(t));
+  platform::Random rng(11);
+  std::vector<SDL_Vertex> layer, sprites[3];
+  auto quad = [](std::vector<SDL_Vertex>& out, float x, float y, float w, float h, uint8_t a) {
+    const SDL_Color c{255, 255, 255, a};
+    const SDL_Vertex v[4] = {{{x, y + h}, c, {0, 1}}, {{x, y}, c, {0, 0}}, {{x + w, y}, c, {1, 0}}, {{x + w, y + h}, c, {1, 1}}};
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back(v[i]);
   };
-  std::vector<Copy> copies;
-  for (const auto& c : list.commands) {
-    SDL_Texture* tex = cache.get(c.texture);
-    for (uint32_t i = 0; i + 5 < c.index_count; i += 6) {
-      const engine::Vertex* v = &list.vertices[c.first_vertex + static_cast<uint32_t>(list.indices[c.first_index + i])];
-      float x0 = v[0].position.x, y0 = v[1].position.y, x1 = v[2].position.x, y1 = v[0].position.y;
-      int tw = c.texture ? c.texture->width() : 1, th = c.texture ? c.texture->height() : 1;
-      SDL_Rect src{static_cast<int>(v[1].uv.x * tw), static_cast<int>(v[1].uv.y * th),
-                   static_cast<int>((v[2].uv.x - v[1].uv.x) * tw), static_cast<int>((v[0].uv.y - v[1].uv.y) * th)};
-      copies.push_back({tex, src, {x0, y0, x1 - x0, y1 - y0}, v[0].color});
-    }
+  quad(layer, 0, 0, 750, 1334, 255);
+  for (int i = 0; i < 150; ++i) {
+    const float px = rng.range(48.0f, 256.0f);
+    quad(sprites[i % 3], rng.range(75.0f, 675.0f), rng.range(67.0f, 1267.0f), px, px,
+         static_cast<uint8_t>(rng.range(128.0f, 255.0f)));
   }
   for (auto _ : state) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    for (const Copy& c : copies) {
-      if (!c.texture) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(r, &c.dst);
-        continue;
-      }
-      SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-      SDL_SetTextureAlphaMod(c.texture, c.color.a);
-      SDL_RenderCopyF(r, c.texture, &c.src, &c.dst);
-    }
+    for (int i = 0; i < 3; ++i) SDL_RenderGeometry(r, textures[0], layer.data(), static_cast<int>(layer.size()), nullptr, 0);
+    for (int i = 0; i < 3; ++i)
+      SDL_RenderGeometry(r, textures[static_cast<size_t>(i) + 1], sprites[i].data(), static_cast<int>(sprites[i].size()),
+                         nullptr, 0);
     SDL_RenderPresent(r);
   }
-  state.counters["quads"] = static_cast<double>(copies.size());
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawSdlAlone)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

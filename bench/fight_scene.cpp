@@ -3,10 +3,16 @@
 // wisps always in the air. One frame (update and draw list) per iteration,
 // headless; the same frame drawn at 750 × 1334 through SDL's accelerated
 // renderer in a hidden window (run under xvfb-run -a). Each reports the
-// median frame in microseconds over its frames.
+// median frame in microseconds over its frames, the heap allocations per
+// frame and the process's peak resident memory (run one per process for a
+// figure of its own). The idle frame (no blows, no wisps dropped) counts the
+// allocations of a steady frame, which should be none.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/raw_sdl.h"
 #include "engine/backend.h"
 #include "engine/engine.h"
 #include "engine/sdl_backend.h"
@@ -28,9 +35,33 @@
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 
+// Every heap allocation of the process, counted. (GCC takes the malloc and
+// free of a replaced operator new and delete for a mismatch.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<uint64_t> g_allocations{0};
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
 
 constexpr int kFrames = 3000;
+
+double PeakRssMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 struct FightScene {
   platform::Random random{7};
@@ -120,21 +151,78 @@ void Run(benchmark::State& state, bool sdl) {
   std::vector<double> us;
   us.reserve(kFrames);
   int i = 0;
+  const uint64_t allocations = g_allocations.load();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     scene.Step(i++);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(std::max<size_t>(us.size(), 1));
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
   std::nth_element(us.begin(), us.begin() + static_cast<long>(us.size() / 2), us.end());
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["draw_commands"] = static_cast<double>(scene.backend->draw_list().commands.size());
   state.counters["wisps"] = WispManager::Instance() ? static_cast<double>(WispManager::Instance()->pool.size()) : 0.0;
 }
 
+// The fight standing still: the enemy alive, no blow, nothing dropped; the
+// heap allocations of such a frame.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+  FightScene scene(false);
+  if (!scene.ok) {
+    state.SkipWithError("the fight did not start");
+    return;
+  }
+  scene.Battle()->nowHoldSpecial = false;
+  auto idle = [&] {
+    if (GameManager* gm = scene.Battle()) {
+      gm->user.cur_hp = gm->user.hp;
+      gm->cur_enemy_hp = gm->enemy_hp;
+    }
+    scene.Frame();
+  };
+  for (int i = 0; i < 300; ++i) idle();
+  const uint64_t allocations = g_allocations.load();
+  int frames = 0;
+  for (auto _ : state) {
+    idle();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(std::max(frames, 1));
+}
+
 void BM_FightSceneHeadless(benchmark::State& state) { Run(state, false); }
+
+// The yardstick of BM_FightSceneSdl: the steady fight's picture (taken after
+// its warm-up) drawn by raw SDL in the fewest calls on the same renderer.
+void BM_FightSceneRawSdl(benchmark::State& state) {
+  FightScene scene(true);
+  if (!scene.ok) {
+    state.SkipWithError("no display (run under xvfb-run -a)");
+    return;
+  }
+  auto* sdl = static_cast<engine::SdlBackend*>(scene.backend.get());
+  bench::RawSdlPicture picture(sdl->renderer(), sdl->draw_list());
+  std::vector<double> us;
+  us.reserve(kFrames);
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    picture.draw();
+    SDL_RenderPresent(sdl->renderer());
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::nth_element(us.begin(), us.begin() + static_cast<long>(us.size() / 2), us.end());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["calls"] = static_cast<double>(picture.calls());
+  state.counters["triangles"] = static_cast<double>(picture.triangles());
+}
 void BM_FightSceneSdl(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_SteadyFrameAllocations)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FightSceneHeadless)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FightSceneSdl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FightSceneRawSdl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,18 +1,38 @@
-// Cold start, headless: a fresh engine boots "Main" with --test-scene and
-// steps frames until the first frame in which "Game" is loaded. Reports the
-// peak resident memory of the process as a counter.
+// Start-up, three ways:
+//   - BM_ProcessToFirstBattleFrame: a fresh process (this program started
+//     again with --first-battle-frame) from exec to the end of the first frame
+//     of "Game", headless with --test-scene, a new data folder each time. The
+//     clock starts in the parent just before the fork, so loading the program
+//     and its libraries counts.
+//   - BM_ProcessStartToQuit: the game itself (`spiritwalk --headless
+//     --test-scene --frames 5`) from exec to its exit, its quit save included.
+//   - BM_InProcessStartToFirstGameFrame: a new engine in this process, up to
+//     the first frame of "Game". Warm after its first iteration (libraries,
+//     fonts, the save key are loaded): the cost of the engine's own start.
+// The process figures report the median over their runs; each also reports
+// the peak resident memory of the child.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/settings.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
 
@@ -23,7 +43,175 @@ std::string TempDataDir() {
   return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-void BM_ColdStartToFirstGameFrame(benchmark::State& state) {
+int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::string SelfPath() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// The game's start as app/main.cpp runs it headless, up to the end of the
+// first frame in which "Game" is loaded. Returns the frames stepped.
+int StartToFirstGameFrame(engine::Engine& engine, platform::ManualMonotonicClock& real,
+                          platform::ManualWallClock& wall) {
+  scenes::register_all(engine);
+  scenes::boot_options(engine).test_scene = true;
+  engine.load_scene("Main");
+  int frames = 0;
+  while (!engine.is_scene_loaded("Game") && frames < 300) {
+    real.advance(1.0 / 30.0);
+    wall.advance(1.0 / 30.0);
+    engine.frame();
+    ++frames;
+  }
+  // The first frame of "Game": its behaviours start and update.
+  real.advance(1.0 / 30.0);
+  wall.advance(1.0 / 30.0);
+  engine.frame();
+  return frames + 1;
+}
+
+// The child of BM_ProcessToFirstBattleFrame: prints the monotonic time at its
+// first battle frame and leaves without tearing down.
+int FirstBattleFrameChild(const char* data_dir) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  platform::set_data_dir(data_dir);
+  platform::Settings::get();
+  platform::DataFolderLock lock(platform::data_dir());
+  platform::ManualMonotonicClock real;
+  platform::ManualWallClock wall;
+  platform::Random random(1);
+  engine::HeadlessBackend backend(450, 800);
+  engine::EngineConfig config;
+  config.backend = &backend;
+  config.real_clock = &real;
+  config.wall_clock = &wall;
+  config.random = &random;
+  engine::Engine engine(config);
+  const int frames = StartToFirstGameFrame(engine, real, wall);
+  const int64_t at = MonotonicNs();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%lld %d %ld\n", static_cast<long long>(at), engine.is_scene_loaded("Game") ? frames : -1,
+              usage.ru_maxrss);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+struct ChildResult {
+  bool ok = false;
+  double ms = 0.0;
+  double peak_rss_mib = 0.0;
+};
+
+// Forks and execs `argv`; `until_output`: the child prints the time it is
+// done at, else the run ends when the child exits.
+ChildResult RunChild(const std::vector<std::string>& args, bool until_output) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const int64_t t0 = MonotonicNs();
+  const pid_t pid = ::fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    if (!until_output) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) ::dup2(null, STDERR_FILENO);
+    }
+    ::close(fds[0]);
+    ::execv(argv[0], argv.data());
+    std::_Exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  const int64_t t1 = MonotonicNs();
+  ChildResult r;
+  r.peak_rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
+  if (until_output) {
+    long long at = 0;
+    int frames = -1;
+    long rss = 0;
+    if (std::sscanf(out.c_str(), "%lld %d %ld", &at, &frames, &rss) != 3 || frames < 0) return r;
+    r.ms = static_cast<double>(at - t0) / 1e6;
+    r.peak_rss_mib = static_cast<double>(rss) / 1024.0;
+  } else {
+    r.ms = static_cast<double>(t1 - t0) / 1e6;
+  }
+  r.ok = true;
+  return r;
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms, double rss) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["min_ms"] = ms.front();
+  state.counters["peak_rss_MiB"] = rss;
+}
+
+void BM_ProcessToFirstBattleFrame(benchmark::State& state) {
+  const std::string self = SelfPath();
+  std::vector<double> ms;
+  double rss = 0.0;
+  for (auto _ : state) {
+    const std::string dir = TempDataDir();
+    ChildResult r = RunChild({self, "--first-battle-frame", dir}, true);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!r.ok) {
+      state.SkipWithError("the child did not reach the first battle frame");
+      return;
+    }
+    state.SetIterationTime(r.ms / 1000.0);
+    ms.push_back(r.ms);
+    rss = std::max(rss, r.peak_rss_mib);
+  }
+  Report(state, ms, rss);
+}
+BENCHMARK(BM_ProcessToFirstBattleFrame)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessStartToQuit(benchmark::State& state) {
+  const std::string game = (std::filesystem::path(SelfPath()).parent_path().parent_path() / "spiritwalk").string();
+  if (!std::filesystem::exists(game)) {
+    state.SkipWithError(("no game at " + game).c_str());
+    return;
+  }
+  std::vector<double> ms;
+  double rss = 0.0;
+  for (auto _ : state) {
+    const std::string dir = TempDataDir();
+    ChildResult r = RunChild({game, "--headless", "--test-scene", "--frames", "5", "--seed", "1", "--data-dir", dir},
+                             false);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (!r.ok) {
+      state.SkipWithError("the game did not run to its end");
+      return;
+    }
+    state.SetIterationTime(r.ms / 1000.0);
+    ms.push_back(r.ms);
+    rss = std::max(rss, r.peak_rss_mib);
+  }
+  Report(state, ms, rss);
+}
+BENCHMARK(BM_ProcessStartToQuit)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_InProcessStartToFirstGameFrame(benchmark::State& state) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string dir = TempDataDir();
@@ -38,21 +226,8 @@ void BM_ColdStartToFirstGameFrame(benchmark::State& state) {
     config.wall_clock = &wall;
     config.random = &random;
     auto owned = std::make_unique<engine::Engine>(config);
-    engine::Engine& engine = *owned;
-    scenes::register_all(engine);
-    scenes::boot_options(engine).test_scene = true;
-    engine.load_scene("Main");
-    frames = 0;
-    while (!engine.is_scene_loaded("Game") && frames < 300) {
-      real.advance(1.0 / 30.0);
-      wall.advance(1.0 / 30.0);
-      engine.frame();
-      ++frames;
-    }
-    // The first frame of "Game": its behaviours start and update.
-    real.advance(1.0 / 30.0);
-    engine.frame();
-    benchmark::DoNotOptimize(engine.object_count());
+    frames = StartToFirstGameFrame(*owned, real, wall);
+    benchmark::DoNotOptimize(owned->object_count());
     // Tearing the engine down is not part of the start.
     state.PauseTiming();
     owned.reset();
@@ -60,14 +235,21 @@ void BM_ColdStartToFirstGameFrame(benchmark::State& state) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  state.counters["frames"] = frames + 1;
+  state.counters["frames"] = frames;
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   platform::set_data_dir("");
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_ColdStartToFirstGameFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InProcessStartToFirstGameFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame") == 0) return FirstBattleFrameChild(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

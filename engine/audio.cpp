@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/engine.h"
 #include "platform/assets.h"
@@ -64,6 +66,7 @@ bool ends_with(const std::string& s, std::string_view suffix) {
 
 AudioClip::~AudioClip() {
   if (chunk_) Mix_FreeChunk(chunk_);
+  if (music_) Mix_FreeMusic(music_);
 }
 
 AudioSystem::AudioSystem() = default;
@@ -109,6 +112,8 @@ void AudioSystem::close() {
 void AudioSystem::clear() {
   for (auto& [id, v] : voices_)
     if (mode_ == Mode::device && v.channel >= 0 && channel_owner_[v.channel] == id) Mix_HaltChannel(v.channel);
+  if (mode_ == Mode::device && stream_voice_) Mix_HaltMusic();
+  stream_voice_ = 0;
   voices_.clear();
   one_shots_.clear();
   clips_.clear();
@@ -137,15 +142,41 @@ ClipPtr AudioSystem::load_clip_file(const std::string& file) {
   if (auto it = clips_.find(file); it != clips_.end()) return it->second;
   if (failed_.count(file)) return nullptr;
   mode();
-  Mix_Chunk* chunk = decoder_ ? Mix_LoadWAV(file.c_str()) : nullptr;
-  if (!chunk) {
-    failed_.insert(file);
-    platform::log_error("audio: '" + file + "' could not be decoded (" + SDL_GetError() + "); the clip is missing");
-    return nullptr;
-  }
   std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->chunk_ = chunk;
-  clip->length_ = static_cast<float>(static_cast<double>(chunk->alen) / (kRate * kBytesPerFrame));
+  std::error_code ec;
+  const uintmax_t bytes = std::filesystem::file_size(file, ec);
+  if (decoder_ && !ec && bytes > kStreamFileBytes) {
+    // Music: a few seconds of it decoded at a time instead of the whole
+    // track held as samples for the run.
+    if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
+      const double seconds = Mix_MusicDuration(music);
+      if (seconds > 0.0) {
+        clip->music_ = music;
+        clip->length_ = static_cast<float>(seconds);
+      } else {
+        Mix_FreeMusic(music);
+      }
+    }
+  }
+  if (!clip->music_) {
+    Mix_Chunk* chunk = decoder_ ? Mix_LoadWAV(file.c_str()) : nullptr;
+    if (!chunk) {
+      failed_.insert(file);
+      platform::log_error("audio: '" + file + "' could not be decoded (" + SDL_GetError() + "); the clip is missing");
+      return nullptr;
+    }
+    // The conversion leaves the samples in a buffer sized for its widest
+    // step (up to four times the result): keep only the samples.
+    if (chunk->allocated && chunk->alen > 0) {
+      if (auto* fitted = static_cast<Uint8*>(SDL_malloc(chunk->alen))) {
+        std::memcpy(fitted, chunk->abuf, chunk->alen);
+        SDL_free(chunk->abuf);
+        chunk->abuf = fitted;
+      }
+    }
+    clip->chunk_ = chunk;
+    clip->length_ = static_cast<float>(static_cast<double>(chunk->alen) / (kRate * kBytesPerFrame));
+  }
   std::string name = file.substr(file.find_last_of('/') + 1);
   for (const char* ext : {".ogg", ".wav"})
     if (ends_with(name, ext)) name.resize(name.size() - 4);
@@ -190,6 +221,7 @@ float AudioSystem::group_gain(MixerGroup group) const {
 // ----- voices -----
 
 bool AudioSystem::voice_live(uint64_t id, const Voice& v) const {
+  if (mode_ == Mode::device && v.clip->streamed()) return stream_voice_ == id && Mix_PlayingMusic() != 0;
   if (mode_ == Mode::device)
     return v.channel >= 0 && channel_owner_[v.channel] == id && Mix_Playing(v.channel) != 0;
   return v.loop || now() - v.start + kTimeEpsilon < v.clip->length();
@@ -202,9 +234,14 @@ float AudioSystem::output_level(uint64_t voice) {
 }
 
 void AudioSystem::apply_volume(const Voice& v) {
-  if (mode_ != Mode::device || v.channel < 0) return;
-  float level = std::clamp(v.volume * group_gain(v.group), 0.0f, 1.0f);
-  Mix_Volume(v.channel, static_cast<int>(std::nearbyint(level * MIX_MAX_VOLUME)));
+  if (mode_ != Mode::device) return;
+  const float level = std::clamp(v.volume * group_gain(v.group), 0.0f, 1.0f);
+  const int volume = static_cast<int>(std::nearbyint(level * MIX_MAX_VOLUME));
+  if (v.clip->streamed()) {
+    Mix_VolumeMusic(volume);
+  } else if (v.channel >= 0) {
+    Mix_Volume(v.channel, volume);
+  }
 }
 
 uint64_t AudioSystem::play(const ClipPtr& clip, float volume, bool loop, MixerGroup group) {
@@ -222,7 +259,16 @@ uint64_t AudioSystem::play(const ClipPtr& clip, float volume, bool loop, MixerGr
   v.group = group;
   v.start = now();
   uint64_t id = next_voice_++;
-  if (mode_ == Mode::device) {
+  if (mode_ == Mode::device && clip->streamed()) {
+    // The one music stream: whatever streamed before ends here.
+    if (stream_voice_) stop(stream_voice_);
+    apply_volume(v);
+    if (Mix_PlayMusic(clip->music_, loop ? -1 : 0) != 0) {
+      platform::log_warning("audio: '" + clip->name() + "' could not be streamed (" + SDL_GetError() + ")");
+      return 0;
+    }
+    stream_voice_ = id;
+  } else if (mode_ == Mode::device) {
     v.channel = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
     if (v.channel < 0) {
       platform::log_warning("audio: no free channel for '" + clip->name() + "'");
@@ -240,6 +286,10 @@ void AudioSystem::stop(uint64_t voice) {
   auto it = voices_.find(voice);
   if (it == voices_.end()) return;
   const Voice& v = it->second;
+  if (mode_ == Mode::device && v.clip->streamed() && stream_voice_ == voice) {
+    Mix_HaltMusic();
+    stream_voice_ = 0;
+  }
   if (mode_ == Mode::device && v.channel >= 0 && channel_owner_[v.channel] == voice) {
     Mix_HaltChannel(v.channel);
     channel_owner_[v.channel] = 0;
@@ -282,12 +332,18 @@ int AudioSystem::voice_count() {
 }
 
 void AudioSystem::prune() {
+  const int64_t frame = engine_ ? engine_->time().frame_count : -1;
+  const double at = now();
+  if (frame == pruned_frame_ && at == pruned_at_) return;
+  pruned_frame_ = frame;
+  pruned_at_ = at;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (voice_live(it->first, it->second)) {
       ++it;
       continue;
     }
     if (it->second.one_shot) std::erase(one_shots_, it->first);
+    if (stream_voice_ == it->first) stream_voice_ = 0;
     it = voices_.erase(it);
   }
 }

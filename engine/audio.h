@@ -5,8 +5,11 @@
 // device opens (one log line), it runs silent: nothing is heard, and a clip
 // counts as playing for its length on the real clock, so code that waits for
 // a sound to end behaves as with a device. Playback never follows the time
-// scale. Clips are decoded by SDL_mixer (WAV and OGG) into one fixed sample
-// format, so lengths are the same whether or not a device is open.
+// scale. Short clips are decoded by SDL_mixer (WAV and OGG) into one fixed
+// sample format, so lengths are the same whether or not a device is open.
+// Long clips (music) are streamed from their file as they play, on the
+// mixer's one music stream: one of them plays at a time, and a new one ends
+// the one before.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "engine/object.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace engine {
 
@@ -36,6 +40,8 @@ class AudioClip {
   const std::string& name() const { return name_; }
   // Seconds.
   float length() const { return length_; }
+  // Played from its file as it plays rather than held decoded.
+  bool streamed() const { return music_ != nullptr; }
 
  private:
   friend class AudioSystem;
@@ -43,6 +49,7 @@ class AudioClip {
   std::string name_;
   float length_ = 0.0f;
   Mix_Chunk* chunk_ = nullptr;
+  _Mix_Music* music_ = nullptr;
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
@@ -54,6 +61,8 @@ class AudioSystem {
   enum class Mode : uint8_t { closed, device, silent };
   static constexpr int kMaxOneShots = 16;
   static constexpr float kMinDecibels = -80.0f;
+  // Files larger than this are streamed (music); smaller ones are decoded whole.
+  static constexpr uintmax_t kStreamFileBytes = 256 * 1024;
 
   AudioSystem();
   ~AudioSystem();
@@ -124,6 +133,11 @@ class AudioSystem {
   float music_db_ = 0.0f;
   float sound_db_ = 0.0f;
   uint64_t next_voice_ = 1;
+  uint64_t stream_voice_ = 0;  // device mode: the voice on the music stream
+  // When voices were last pruned: within one frame (one clock reading) a
+  // voice only ends by stop(), which forgets it at once.
+  int64_t pruned_frame_ = -1;
+  double pruned_at_ = -1.0;
   std::unordered_map<uint64_t, Voice> voices_;
   std::deque<uint64_t> one_shots_;        // oldest first
   std::vector<uint64_t> channel_owner_;  // device mode: the voice on each mixer channel

@@ -183,12 +183,19 @@ void Camera::on_enable() {
 void Camera::on_disable() { std::erase(registry(engine()).cameras, this); }
 
 std::vector<Camera*> Camera::all(Engine& engine) {
-  std::vector<Camera*> out = registry(engine).cameras;
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+  std::vector<Camera*> out;
+  all(engine, out);
+  return out;
+}
+
+void Camera::all(Engine& engine, std::vector<Camera*>& out) {
+  const auto& cameras = registry(engine).cameras;
+  out.assign(cameras.begin(), cameras.end());
+  // Orders are unique: a plain sort is stable here, and needs no buffer.
+  std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
     if (a->depth != b->depth) return a->depth < b->depth;
     return a->order_ < b->order_;
   });
-  return out;
 }
 
 Camera* Camera::main(Engine& engine) {

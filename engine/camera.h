@@ -109,6 +109,8 @@ class Camera : public Behaviour {
   static Camera* main(Engine& engine);
   // Enabled cameras by depth (creation order among equals).
   static std::vector<Camera*> all(Engine& engine);
+  // The same into `out`, reusing its storage (the draw step, every frame).
+  static void all(Engine& engine, std::vector<Camera*>& out);
 
   void on_enable() override;
   void on_disable() override;

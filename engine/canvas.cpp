@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/component_kind.h"
 #include "engine/engine.h"
 #include "engine/rect_transform.h"
 
@@ -85,10 +86,12 @@ Object* create_ui_object(Engine& engine, std::string name, Object* parent) {
 
 GroupState group_state_of(const Object& object) {
   GroupState s;
+  // Read every frame for every button: the kind table, not a cast per component.
   for (const Object* o = &object; o; o = o->parent()) {
     bool stop = false;
     for (const auto& c : o->components()) {
-      if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+      if (component_kind(c.get()) & kKindCanvasGroup) {
+        auto* g = static_cast<const CanvasGroup*>(c.get());
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;
         s.blocks_raycasts = s.blocks_raycasts && g->blocks_raycasts;

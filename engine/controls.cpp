@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/canvas.h"
+#include "engine/component_kind.h"
 #include "engine/engine.h"
 #include "engine/utf8.h"
 
@@ -25,7 +26,9 @@ bool Button::is_interactable() const { return interactable && groups_allow_inter
 
 Graphic* Button::graphic() const {
   if (Graphic* g = target_graphic.get()) return g;
-  return object().get_component<Graphic>();
+  for (const auto& c : object().components())
+    if (component_kind(c.get()) & kKindGraphic) return static_cast<Graphic*>(c.get());
+  return nullptr;
 }
 
 void Button::apply_tint() {

@@ -450,6 +450,7 @@ std::shared_ptr<AsyncOperation> Engine::load_scene_async(const std::string& name
     platform::log_error("scene '" + name + "' is not registered; nothing loaded");
     op->is_done = true;
     op->failed = true;
+    op->error = "the scene '" + name + "' is not registered";
     return op;
   }
   loads_.push_back({op, 0});
@@ -519,9 +520,11 @@ void Engine::advance_loads() {
       } catch (const std::exception& ex) {
         platform::log_error("exception while building scene '" + op.scene + "'; nothing loaded: " + ex.what());
         op.failed = true;
+        op.error = ex.what();
       } catch (...) {
         platform::log_error("unknown exception while building scene '" + op.scene + "'; nothing loaded");
         op.failed = true;
+        op.error = "an unknown exception";
       }
       op.is_done = true;
       continue;

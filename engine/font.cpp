@@ -75,9 +75,8 @@ FontFace::FontFace(TTF_Font* font, int pixel_size, std::string name)
   ascent_ = static_cast<float>(TTF_FontAscent(font_));
   descent_ = static_cast<float>(TTF_FontDescent(font_));
   line_skip_ = static_cast<float>(TTF_FontLineSkip(font_));
-  int side = kAtlasStart;
-  while (side < pixel_size * 8 && side < kAtlasMax) side *= 2;
-  atlas_ = Texture::create(side, side, "glyphs:" + name_ + ":" + std::to_string(pixel_size));
+  // The atlas comes with the first glyph drawn: most faces of a fallback
+  // chain, and many sizes, never draw one.
 }
 
 FontFace::~FontFace() {
@@ -150,6 +149,15 @@ const Glyph& FontFace::glyph(uint32_t cp) {
     if (rendered) {
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(rendered);
+      if (rgba && !atlas_) {
+        // As wide as eight glyphs, as high as two rows to begin with; it
+        // doubles in height as glyphs come.
+        int side = kAtlasStart;
+        while (side < pixel_size_ * 8 && side < kAtlasMax) side *= 2;
+        int height = 64;
+        while (height < 2 * (std::max(rgba->h, pixel_size_) + kPadding) && height < side) height *= 2;
+        atlas_ = Texture::create(side, height, "glyphs:" + name_ + ":" + std::to_string(pixel_size_));
+      }
       int x = 0, y = 0;
       bool placed = rgba && place(rgba->w, rgba->h, x, y);
       while (rgba && !placed && atlas_ && atlas_->height() < kAtlasMax) {

@@ -30,10 +30,23 @@ std::optional<ClipRect> intersect(const ClipRect& a, const ClipRect& b) {
 
 // Every pass draws inside the letterboxed column only: the world and the
 // panels beyond it never show in the bars.
-DrawListBuilder::DrawListBuilder(DrawList& out, const ScreenInfo& screen)
-    : out_(&out),
-      screen_(&screen),
-      column_{screen.viewport_x, screen.viewport_y, screen.viewport_width, screen.viewport_height} {
+DrawListBuilder::DrawListBuilder(DrawList& out, const ScreenInfo& screen) { reset(out, screen); }
+
+void DrawListBuilder::reset(DrawList& out, const ScreenInfo& screen) {
+  out_ = &out;
+  screen_ = &screen;
+  column_ = {screen.viewport_x, screen.viewport_y, screen.viewport_width, screen.viewport_height};
+  view_ = CameraView{};
+  matrix_ = Mat4{};
+  model_view_ = Mat4{};
+  view_matrix_ = Mat4{};
+  alpha_ = 1.0f;
+  interface_pass_ = false;
+  item_object_ = nullptr;
+  item_first_index_ = 0;
+  proj_x_ = proj_y_ = 1.0f;
+  screen_cx_ = screen_cy_ = half_w_ = half_h_ = 0.0f;
+  clips_.clear();
   clips_.push_back(column_);
 }
 
@@ -311,6 +324,11 @@ struct Collector {
   std::vector<WorldItem> world;
   std::vector<CanvasItem> canvases;
 
+  void clear() {
+    world.clear();
+    canvases.clear();
+  }
+
   void visit(Object& o, const Mat4& parent) {
     if (!o.active_in_hierarchy()) return;
     if (RectTransform* r = o.transform().rect_transform()) r->sync();
@@ -375,6 +393,21 @@ void draw_canvas(DrawListBuilder& b, const CanvasItem& item, const CameraView& v
   draw_canvas_subtree(b, root, parent * root.transform().local_matrix(), 1.0f, true);
 }
 
+// What the draw step keeps between frames, so a steady frame allocates nothing.
+struct DrawScratch {
+  DrawList unused;
+  ScreenInfo unused_screen;
+  DrawListBuilder builder{unused, unused_screen};
+  Collector col;
+  std::vector<Camera*> cameras;
+  std::vector<char> canvas_done;
+  std::vector<WorldItem*> visible;
+  std::vector<const CanvasItem*> mine;
+  std::vector<const CanvasItem*> rest;
+  std::vector<Ref<Renderer>> seen, now;
+  std::vector<Ref<Renderer>> changed;
+};
+
 }  // namespace
 
 void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
@@ -382,7 +415,9 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
   out.width = screen.window_width;
   out.height = screen.window_height;
   out.clear_color = {0.0f, 0.0f, 0.0f, 1.0f};
-  DrawListBuilder b(out, screen);
+  auto& scratch = engine.type_state<DrawScratch>(typeid(DrawScratch));
+  DrawListBuilder& b = scratch.builder;
+  b.reset(out, screen);
   const ClipRect viewport{screen.viewport_x, screen.viewport_y, screen.viewport_width, screen.viewport_height};
   // A fill that covers the whole window is the window's clear colour, which
   // costs the renderer no blended pass.
@@ -398,18 +433,21 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
   };
   clear_rect(viewport, kDefaultBackground);
 
-  Collector col;
+  Collector& col = scratch.col;
+  col.clear();
   for (const auto& scene : engine.scenes())
     for (Object* root : scene->roots()) col.visit(*root, Mat4::identity());
 
-  std::vector<Camera*> cameras = Camera::all(engine);
-  std::vector<bool> canvas_done(col.canvases.size(), false);
+  std::vector<Camera*>& cameras = scratch.cameras;
+  Camera::all(engine, cameras);
+  std::vector<char>& canvas_done = scratch.canvas_done;
+  canvas_done.assign(col.canvases.size(), 0);
   auto canvas_order = [](const CanvasItem* a, const CanvasItem* b2) {
     if (a->canvas->sorting_order != b2->canvas->sorting_order) return a->canvas->sorting_order < b2->canvas->sorting_order;
     return a->sequence < b2->sequence;
   };
 
-  std::vector<WorldItem*> visible;
+  std::vector<WorldItem*>& visible = scratch.visible;
   for (Camera* cam : cameras) {
     CameraView view = cam->view_for(screen);
     b.begin_pass(view, false);
@@ -428,7 +466,8 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
       w.depth = view.to_view(w.renderer->sort_position()).z;
       visible.push_back(&w);
     }
-    std::stable_sort(visible.begin(), visible.end(), [](const WorldItem* a, const WorldItem* c) {
+    // Sequences are unique: a plain sort orders as a stable one would, with no buffer.
+    std::sort(visible.begin(), visible.end(), [](const WorldItem* a, const WorldItem* c) {
       if (a->renderer->sorting_layer != c->renderer->sorting_layer)
         return a->renderer->sorting_layer < c->renderer->sorting_layer;
       if (a->renderer->sorting_order != c->renderer->sorting_order)
@@ -454,43 +493,44 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
         }
       }
     }
-    std::vector<const CanvasItem*> mine;
+    std::vector<const CanvasItem*>& mine = scratch.mine;
+    mine.clear();
     for (size_t i = 0; i < col.canvases.size(); ++i) {
       if (col.canvases[i].canvas->camera.get() == cam) {
         mine.push_back(&col.canvases[i]);
-        canvas_done[i] = true;
+        canvas_done[i] = 1;
       }
     }
-    std::stable_sort(mine.begin(), mine.end(), canvas_order);
+    std::sort(mine.begin(), mine.end(), canvas_order);
     for (const CanvasItem* c : mine) draw_canvas(b, *c, view);
   }
 
   // Visibility changes, told after the cameras have drawn. Renderers that
   // were seen and are now hidden or gone from the walk become invisible too.
-  struct Seen {
-    std::vector<Ref<Renderer>> renderers;
-  };
-  auto& seen_state = engine.type_state<Seen>(typeid(Seen));
-  std::vector<Ref<Renderer>> now;
-  std::vector<Renderer*> changed;
+  std::vector<Ref<Renderer>>& now = scratch.now;
+  std::vector<Ref<Renderer>>& changed = scratch.changed;
+  now.clear();
+  changed.clear();
   for (WorldItem& w : col.world)
     if (w.renderer->seen_frame_ == engine.time().frame_count) now.emplace_back(w.renderer);
-  for (auto& ref : seen_state.renderers) {
+  for (auto& ref : scratch.seen) {
     Renderer* r = ref.get();
     if (r && r->visible_ && r->seen_frame_ != engine.time().frame_count) {
       r->visible_ = false;
-      changed.push_back(r);
+      changed.emplace_back(r);
     }
   }
   for (auto& ref : now) {
     Renderer* r = ref.get();
     if (!r->visible_) {
       r->visible_ = true;
-      changed.push_back(r);
+      changed.emplace_back(r);
     }
   }
-  seen_state.renderers = std::move(now);
-  std::vector<Ref<Renderer>> changed_refs(changed.begin(), changed.end());
+  scratch.seen.swap(now);
+  // The hooks may build or destroy; the list they run from is their own.
+  std::vector<Ref<Renderer>> changed_refs;
+  if (!changed.empty()) changed_refs.swap(changed);
   for (auto& ref : changed_refs) {
     Renderer* r = ref.get();
     if (!r) continue;
@@ -508,10 +548,11 @@ void build_draw_list(Engine& engine, const ScreenInfo& screen, DrawList& out) {
   }
 
   // Canvases without a (drawing) camera come last, through the standard interface view.
-  std::vector<const CanvasItem*> rest;
+  std::vector<const CanvasItem*>& rest = scratch.rest;
+  rest.clear();
   for (size_t i = 0; i < col.canvases.size(); ++i)
     if (!canvas_done[i]) rest.push_back(&col.canvases[i]);
-  std::stable_sort(rest.begin(), rest.end(), canvas_order);
+  std::sort(rest.begin(), rest.end(), canvas_order);
   for (const CanvasItem* c : rest) draw_canvas(b, *c, c->canvas->view());
 }
 

@@ -51,6 +51,8 @@ class MaterialSource {
 class DrawListBuilder {
  public:
   DrawListBuilder(DrawList& out, const ScreenInfo& screen);
+  // Starts over on another frame, keeping the storage of its scratch.
+  void reset(DrawList& out, const ScreenInfo& screen);
 
   // ----- for emitters -----
   const CameraView& view() const { return view_; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/font.h"
 #include "platform/assets.h"
@@ -28,6 +29,42 @@ Vec4 svg_border(const std::string& text) {
   if (at == std::string::npos || at > 4096) return b;
   std::sscanf(text.c_str() + at + 13, "%f %f %f %f", &b.x, &b.y, &b.z, &b.w);
   return b;
+}
+
+// The natural size of an SVG as SDL_image gives it, read from the root
+// element's width and height when both are whole numbers of pixels, so the
+// picture is rasterised once, at the size it is drawn. Anything else (units,
+// percentages, a missing attribute) gives nothing, and the picture is probed.
+bool svg_natural_size(const std::string& text, int& width, int& height) {
+  const size_t open = text.find("<svg");
+  if (open == std::string::npos) return false;
+  const size_t close = text.find('>', open);
+  if (close == std::string::npos) return false;
+  const std::string_view tag(text.data() + open, close - open);
+  auto attribute = [&](std::string_view name, int& out) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+      const char before = tag[at - 1];
+      if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
+      size_t v = at + name.size();
+      if (v + 1 >= tag.size() || tag[v] != '=' || (tag[v + 1] != '"' && tag[v + 1] != '\'')) return false;
+      const char quote = tag[v + 1];
+      const size_t end = tag.find(quote, v + 2);
+      if (end == std::string_view::npos) return false;
+      std::string value(tag.substr(v + 2, end - v - 2));
+      if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+      if (value.empty() || value.size() > 6) return false;
+      int n = 0;
+      for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+      }
+      if (n <= 0) return false;
+      out = n;
+      return true;
+    }
+    return false;
+  };
+  return attribute("width", width) && attribute("height", height);
 }
 
 }  // namespace
@@ -61,16 +98,21 @@ SpritePtr load_sprite_file(const std::string& file, const std::string& name) {
     // interface is scaled up; the sprite's density says so, keeping its size.
     auto text = platform::read_text_file(file);
     if (!text) return nullptr;
-    SDL_RWops* probe = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
-    SDL_Surface* natural = probe ? IMG_LoadSVG_RW(probe) : nullptr;
-    if (probe) SDL_RWclose(probe);
-    if (!natural) return nullptr;
+    int natural_w = 0, natural_h = 0;
+    if (!svg_natural_size(*text, natural_w, natural_h)) {
+      SDL_RWops* probe = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+      SDL_Surface* natural = probe ? IMG_LoadSVG_RW(probe) : nullptr;
+      if (probe) SDL_RWclose(probe);
+      if (!natural) return nullptr;
+      natural_w = natural->w;
+      natural_h = natural->h;
+      SDL_FreeSurface(natural);
+    }
     // Twice the size, but never past 2048 pixels on a side (full-screen backdrops).
-    const float scale = std::min(2.0f, 2048.0f / static_cast<float>(std::max({natural->w, natural->h, 1})));
-    int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural->w) * scale)));
-    int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural->h) * scale)));
-    const float ratio = static_cast<float>(w) / static_cast<float>(std::max(natural->w, 1));
-    SDL_FreeSurface(natural);
+    const float scale = std::min(2.0f, 2048.0f / static_cast<float>(std::max({natural_w, natural_h, 1})));
+    int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural_w) * scale)));
+    int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural_h) * scale)));
+    const float ratio = static_cast<float>(w) / static_cast<float>(std::max(natural_w, 1));
     SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
     surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);

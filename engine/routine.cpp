@@ -1,5 +1,8 @@
 #include "engine/routine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <exception>
 #include <string>
 
@@ -115,6 +118,20 @@ bool wait_ended(const Wait& w, const Time& time, bool& error) {
   }
   return false;
 }
+// Due times are sums of the same doubles wait_ended compares; a timer is
+// taken out of its queue a little early and tested exactly, so rounding in
+// the sum never makes it late.
+constexpr double kDueSlack = 1e-7;
+
+bool due_later(const RoutineScheduler::Entry& a, const RoutineScheduler::Entry& b) {
+  if (a.due != b.due) return a.due > b.due;
+  return a.id > b.id;
+}
+
+uint64_t owner_key_of(const Behaviour& owner) {
+  return (static_cast<uint64_t>(owner.slot_index()) << 32) | owner.slot_generation();
+}
+
 }  // namespace
 
 RoutineScheduler::~RoutineScheduler() { clear(); }
@@ -124,18 +141,21 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, std::string name, Routin
   auto task = std::make_unique<detail::Task>();
   task->id = next_id_++;
   task->owner = &owner;
+  task->owner_key = owner_key_of(owner);
   task->engine = &owner.engine();
   task->name = std::move(name);
   task->root = routine.release();
   task->current = task->root;
   task->root.promise().task = task.get();
   detail::Task& t = *task;
-  by_id_[t.id] = &t;
-  order_.push_back(std::move(task));
+  by_id_.emplace(t.id, std::move(task));
+  by_owner_[t.owner_key].push_back(t.id);
   ++live_;
   ++owner.routine_count_;
   RoutineHandle handle{t.id};
   resume(t);
+  // Kept whole by finished_ even when it ended at once.
+  if (!t.finished) enqueue(t);
   return handle;
 }
 
@@ -167,14 +187,66 @@ void RoutineScheduler::finish(detail::Task& task) {
     return;
   }
   task.finished = true;
-  by_id_.erase(task.id);
   --live_;
   if (Behaviour* owner = task.owner.get()) --owner->routine_count_;
+  if (auto it = by_owner_.find(task.owner_key); it != by_owner_.end()) {
+    std::vector<uint64_t>& ids = it->second;
+    if (auto at = std::find(ids.begin(), ids.end(), task.id); at != ids.end()) ids.erase(at);
+    if (ids.empty()) by_owner_.erase(it);
+  }
   // Destroying the root frame destroys the nested routines it awaits.
   if (task.root) task.root.destroy();
   task.root = {};
   task.current = {};
-  dirty_ = true;
+  if (auto it = by_id_.find(task.id); it != by_id_.end()) {
+    finished_.push_back(std::move(it->second));
+    by_id_.erase(it);
+  }
+}
+
+void RoutineScheduler::enqueue(detail::Task& task) {
+  const Entry e{0.0, task.id, ++task.wait_seq};
+  requeue(task, e);
+}
+
+void RoutineScheduler::requeue(detail::Task& task, const Entry& e) {
+  const Wait& w = task.current.promise().wait;
+  // A wait of NaN never ends; in the queue it sorts last rather than breaking its order.
+  const double due = std::isnan(w.duration) ? std::numeric_limits<double>::infinity() : w.start + w.duration;
+  switch (w.kind) {
+    case Wait::Kind::seconds: push_timer(game_timers_, {due, e.id, e.seq}); break;
+    case Wait::Kind::realtime: push_timer(real_timers_, {due, e.id, e.seq}); break;
+    case Wait::Kind::end_of_frame: end_of_frame_.push_back(e); break;
+    default: polled_.push_back(e); break;
+  }
+}
+
+detail::Task* RoutineScheduler::live_task(const Entry& e) const {
+  auto it = by_id_.find(e.id);
+  if (it == by_id_.end()) return nullptr;
+  detail::Task* t = it->second.get();
+  return t->finished || t->wait_seq != e.seq ? nullptr : t;
+}
+
+void RoutineScheduler::push_timer(std::vector<Entry>& heap, const Entry& e) {
+  heap.push_back(e);
+  std::push_heap(heap.begin(), heap.end(), due_later);
+  // Entries of stopped routines wait for their due time; far too many of
+  // them, and the queue is swept.
+  if (heap.size() > 2 * live_ + 1024) drop_stale(heap);
+}
+
+void RoutineScheduler::drop_stale(std::vector<Entry>& heap) {
+  std::erase_if(heap, [this](const Entry& e) { return live_task(e) == nullptr; });
+  std::make_heap(heap.begin(), heap.end(), due_later);
+}
+
+void RoutineScheduler::pop_due(std::vector<Entry>& heap, double now) {
+  while (!heap.empty() && heap.front().due - kTimeEpsilon <= now + kDueSlack) {
+    std::pop_heap(heap.begin(), heap.end(), due_later);
+    pass_.push_back(heap.back());
+    heap.pop_back();
+  }
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
@@ -184,76 +256,110 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 
 void RoutineScheduler::stop(Behaviour& owner, std::string_view name) {
   if (owner.routine_count_ == 0) return;
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    detail::Task& t = *order_[i];
-    if (!t.finished && t.owner.get() == &owner && t.name == name) finish(t);
+  auto it = by_owner_.find(owner_key_of(owner));
+  if (it == by_owner_.end()) return;
+  const std::vector<uint64_t> ids = it->second;  // finishing edits the list
+  for (uint64_t id : ids) {
+    auto t = by_id_.find(id);
+    if (t != by_id_.end() && !t->second->finished && t->second->name == name) finish(*t->second);
   }
 }
 
 void RoutineScheduler::stop_all(Behaviour& owner) {
   if (owner.routine_count_ == 0) return;
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    detail::Task& t = *order_[i];
-    if (!t.finished && t.owner.get() == &owner) finish(t);
+  auto it = by_owner_.find(owner_key_of(owner));
+  if (it == by_owner_.end()) return;
+  const std::vector<uint64_t> ids = it->second;  // finishing edits the list
+  for (uint64_t id : ids) {
+    auto t = by_id_.find(id);
+    if (t != by_id_.end()) finish(*t->second);
   }
 }
 
 bool RoutineScheduler::running(RoutineHandle handle) const {
   auto it = by_id_.find(handle.id);
-  return it != by_id_.end() && !it->second->stop_requested;
+  return it != by_id_.end() && !it->second->finished && !it->second->stop_requested;
 }
 
 void RoutineScheduler::resume_ready(const Time& time) {
-  // Routines started during this pass are not in the snapshot: they wait for the next one.
-  const size_t n = order_.size();
-  for (size_t i = 0; i < n; ++i) {
-    detail::Task& t = *order_[i];
-    if (t.finished || t.stop_requested) continue;
-    if (!t.owner) {
-      finish(t);
+  // The pass looks at what waits now: routines started during it file their
+  // waits for the next one.
+  pass_.clear();
+  pass_.swap(polled_);
+  pop_due(game_timers_, time.time);
+  pop_due(real_timers_, time.realtime_since_startup);
+  std::sort(pass_.begin(), pass_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  for (const Entry& e : pass_) {
+    detail::Task* t = live_task(e);
+    if (!t || t->stop_requested) continue;
+    if (!t->owner) {
+      finish(*t);
       continue;
     }
     bool error = false;
-    bool ready = wait_ended(t.current.promise().wait, time, error);
+    const bool ready = wait_ended(t->current.promise().wait, time, error);
     if (error) {
-      finish(t);
-      continue;
+      finish(*t);
+    } else if (ready) {
+      resume(*t);
+      if (!t->finished) enqueue(*t);
+    } else {
+      requeue(*t, e);
     }
-    if (ready) resume(t);
   }
-  compact();
+  end_pass();
 }
 
 void RoutineScheduler::resume_end_of_frame() {
   const uint64_t epoch = end_epoch_++;
-  const size_t n = order_.size();
-  for (size_t i = 0; i < n; ++i) {
-    detail::Task& t = *order_[i];
-    if (t.finished || t.stop_requested) continue;
-    if (!t.owner) {
-      finish(t);
+  pass_.clear();
+  pass_.swap(end_of_frame_);
+  std::sort(pass_.begin(), pass_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  for (const Entry& e : pass_) {
+    detail::Task* t = live_task(e);
+    if (!t || t->stop_requested) continue;
+    if (!t->owner) {
+      finish(*t);
       continue;
     }
-    const Wait& w = t.current.promise().wait;
-    if (w.kind == Wait::Kind::end_of_frame && w.end_epoch <= epoch) resume(t);
+    const Wait& w = t->current.promise().wait;
+    if (w.kind == Wait::Kind::end_of_frame && w.end_epoch <= epoch) {
+      resume(*t);
+      if (!t->finished) enqueue(*t);
+    } else {
+      requeue(*t, e);
+    }
   }
-  compact();
+  end_pass();
 }
 
-void RoutineScheduler::compact() {
-  if (!dirty_) return;
-  std::erase_if(order_, [](const std::unique_ptr<detail::Task>& t) { return t->finished; });
-  dirty_ = false;
+void RoutineScheduler::end_pass() {
+  pass_.clear();
+  finished_.clear();
 }
 
 void RoutineScheduler::clear() {
-  for (auto& t : order_) {
-    t->owner.reset();
-    t->running = false;
-    finish(*t);
+  // Ended in creation order.
+  std::vector<uint64_t> ids;
+  ids.reserve(by_id_.size());
+  for (auto& [id, t] : by_id_) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  for (uint64_t id : ids) {
+    auto it = by_id_.find(id);
+    if (it == by_id_.end()) continue;
+    detail::Task& t = *it->second;
+    t.owner.reset();
+    t.running = false;
+    finish(t);
   }
-  order_.clear();
   by_id_.clear();
+  by_owner_.clear();
+  polled_.clear();
+  game_timers_.clear();
+  real_timers_.clear();
+  end_of_frame_.clear();
+  pass_.clear();
+  finished_.clear();
 }
 
 }  // namespace engine

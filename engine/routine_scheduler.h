@@ -1,4 +1,10 @@
 // Runs the routines of one engine: starts, resumes once per frame, stops.
+//
+// A frame costs by the routines it resumes, not by those waiting: game-time
+// and real-time waits sit in queues ordered by when they end, end-of-frame
+// waits in their own list, and only the waits that must be tested every
+// frame (next frame, a predicate) are looked at each frame. What a pass
+// resumes goes in creation order, as one list in creation order would.
 #pragma once
 
 #include <memory>
@@ -21,6 +27,8 @@ struct Task {
   uint64_t id = 0;
   Ref<Behaviour> owner;     // a routine whose owner is gone ends, never resumes
   Engine* engine = nullptr; // the owner's: its clocks time the waits
+  uint64_t owner_key = 0;   // the owner's slot and generation
+  uint64_t wait_seq = 0;    // which queue entry is this task's current one
   std::string name;
   Routine::Handle root;
   Routine::Handle current;  // the innermost routine of the chain, suspended at a wait
@@ -53,17 +61,40 @@ class RoutineScheduler {
   // Ends every routine (engine shutdown).
   void clear();
 
+  // A task's place in a queue: stale once the task waits again or ends.
+  struct Entry {
+    double due = 0.0;  // timers: when the wait ends, on its clock
+    uint64_t id = 0;
+    uint64_t seq = 0;
+  };
+
  private:
   void resume(detail::Task& task);
   void finish(detail::Task& task);
-  void compact();
+  // Files a suspended task under its current wait.
+  void enqueue(detail::Task& task);
+  void requeue(detail::Task& task, const Entry& e);
+  // The live task an entry still stands for, or nullptr.
+  detail::Task* live_task(const Entry& e) const;
+  void push_timer(std::vector<Entry>& heap, const Entry& e);
+  void pop_due(std::vector<Entry>& heap, double now);
+  void drop_stale(std::vector<Entry>& heap);
+  void end_pass();
 
   uint64_t next_id_ = 1;
   uint64_t end_epoch_ = 0;
   size_t live_ = 0;
-  std::vector<std::unique_ptr<detail::Task>> order_;  // creation order; finished entries are compacted away
-  std::unordered_map<uint64_t, detail::Task*> by_id_;
-  bool dirty_ = false;
+  std::unordered_map<uint64_t, std::unique_ptr<detail::Task>> by_id_;
+  // Each owner's live routines, in creation order.
+  std::unordered_map<uint64_t, std::vector<uint64_t>> by_owner_;
+  std::vector<Entry> polled_;       // tested every frame (next frame, a predicate)
+  std::vector<Entry> game_timers_;  // min-heaps by due time
+  std::vector<Entry> real_timers_;
+  std::vector<Entry> end_of_frame_;
+  std::vector<Entry> pass_;         // the entries a pass looks at
+  // Finished tasks, kept whole until the pass ends: the pass and the frames
+  // above it may still hold them.
+  std::vector<std::unique_ptr<detail::Task>> finished_;
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ struct AsyncOperation {
   float progress = 0.0f;  // rises over frames; 0.9 when ready to activate, 1 when done
   bool is_done = false;
   bool failed = false;    // unknown scene name (done at once) or a builder that threw: nothing loaded
+  std::string error;      // why it failed, in words (empty while it has not)
   bool allow_scene_activation = true;
   bool unload = false;
 };

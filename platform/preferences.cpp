@@ -43,6 +43,20 @@ void Preferences::set_int(const std::string& key, int value) {
   write();
 }
 
+void Preferences::set_ints(const std::vector<std::pair<std::string, int>>& values) {
+  bool changed = false;
+  for (const auto& [key, value] : values) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (inserted) {
+      changed = true;
+    } else if (it->second != value) {
+      it->second = value;
+      changed = true;
+    }
+  }
+  if (changed) write();
+}
+
 void Preferences::delete_key(const std::string& key) {
   if (values_.erase(key) != 0) write();
 }

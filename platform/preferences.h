@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +19,8 @@ class Preferences {
   bool has_key(const std::string& key) const;
   int get_int(const std::string& key, int fallback = 0) const;
   void set_int(const std::string& key, int value);
+  // Several values with one write of the file (none when nothing changes).
+  void set_ints(const std::vector<std::pair<std::string, int>>& values);
   void delete_key(const std::string& key);
   // Written at once by every change; exposed for tests.
   void reload();

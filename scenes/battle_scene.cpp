@@ -28,6 +28,7 @@
 #include "scenes/battle_parts.h"
 #include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -48,10 +49,11 @@ constexpr engine::Color kText{0.91f, 0.933f, 0.969f, 1.0f};
 constexpr engine::Color kPrice{0.55f, 0.8f, 1.0f, 1.0f};
 constexpr engine::Color kTextSecondary{0.624f, 0.69f, 0.784f, 1.0f};
 constexpr Vec2 kLockTitlePos{0.0f, 330.0f}, kLockDescrPos{0.0f, 250.0f}, kLockTextSize{640.0f, 70.0f};
-constexpr Vec2 kPriceIconPos{-60.0f, -150.0f}, kPriceIconSize{44.0f, 44.0f};
+// The price reads with its essence icon, just above the button it pays.
+constexpr Vec2 kPriceIconPos{120.0f, -198.0f}, kPriceIconSize{44.0f, 44.0f};
 constexpr Vec2 kTimerPos{0.0f, 120.0f};
 constexpr Vec2 kTimerSize{500.0f, 120.0f};
-constexpr Vec2 kPricePos{0.0f, -150.0f};
+constexpr Vec2 kPricePos{198.0f, -198.0f}, kPriceSize{100.0f, 50.0f};
 constexpr Vec2 kButtonSize{260.0f, 90.0f};
 constexpr Vec2 kVideoPos{-150.0f, -280.0f};
 constexpr Vec2 kEssencePos{150.0f, -280.0f};
@@ -74,6 +76,7 @@ engine::Text* Label(engine::Engine& e, Object* parent, const std::string& name, 
   t->alignment = engine::TextAnchor::middle_center;
   t->color = color;
   t->text = text;
+  kit::Shrink(t, kit::MinSize(font));
   return t;
 }
 
@@ -214,10 +217,12 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
   dim->raycast_target = true;
   auto* blocker = panel->add_component<GameBlocker>();
   Translate(Label(e, panel, "lock_title", layout::kLockTitlePos, layout::kLockTextSize, 40, layout::kText, ""), "lock_title");
-  Translate(Label(e, panel, "lock_descr", layout::kLockDescrPos, layout::kLockTextSize, 28, layout::kTextSecondary, ""), "lock_descr")
-      ->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(Translate(Label(e, panel, "lock_descr", layout::kLockDescrPos, layout::kLockTextSize, 28, layout::kTextSecondary, ""),
+                      "lock_descr"));
   blocker->m_TimerView = Label(e, panel, "timer", layout::kTimerPos, layout::kTimerSize, 96, layout::kText, "15:00");
-  blocker->m_BuyPriseView = Label(e, panel, "price", layout::kPricePos, layout::kButtonSize, 40, layout::kPrice, "10");
+  engine::Text* price = Label(e, panel, "price", layout::kPricePos, layout::kPriceSize, 40, layout::kPrice, "10");
+  price->alignment = engine::TextAnchor::middle_left;
+  blocker->m_BuyPriseView = price;
   Object* price_icon = engine::create_ui_object(e, "price_icon", panel);
   engine::rect_of(*price_icon).set_size_delta(layout::kPriceIconSize);
   engine::rect_of(*price_icon).set_anchored_position(layout::kPriceIconPos);

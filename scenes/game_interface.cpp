@@ -58,6 +58,7 @@
 #include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
 #include "scenes/tutorial_scene.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -223,8 +224,10 @@ class Builder {
     t->alignment = align;
     t->color = color;
     t->text = text;
-    t->horizontal_overflow = engine::HorizontalOverflow::overflow;
     t->vertical_overflow = engine::VerticalOverflow::overflow;
+    // One line that shrinks rather than leave its rect; sentences wrap
+    // instead (set by the caller), and still shrink to keep within it.
+    kit::Shrink(t, kit::MinSize(font));
     if (name.rfind("L_", 0) == 0) Register(o);
     return t;
   }
@@ -256,6 +259,7 @@ class Builder {
       t->alignment = TextAnchor::middle_center;
       t->color = pal::kText;
       t->effect = engine::TextEffect::outline;
+      kit::Shrink(t, kit::MinSize(t->font_size));
       bar->label = t;
     }
     Register(o);
@@ -275,6 +279,7 @@ class Builder {
       t->font_size = pal::kBody;
       t->alignment = TextAnchor::middle_center;
       t->color = pal::kText;
+      kit::Shrink(t, kit::MinSize(t->font_size));
     }
     return b;
   }
@@ -557,19 +562,27 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
                                 "button", "", {});
     buy->gamescreen_btn.push_back(btn->object().get_component<engine::Image>());
     Object* bo = &btn->object();
-    b.Translate(b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall,
-                        TextAnchor::middle_center, pal::kTextSecondary),
-                kNames[i]);
-    b.Label(bo, kLevels[i], {0.0f, 5.0f}, {200.0f, 44.0f}, pal::kTitle, TextAnchor::middle_center, pal::kText, "1");
+    // The button turns gold when the purchase is affordable: its texts are
+    // light with a dark outline, so they read on the dark and the gold face.
+    auto on_both_faces = [](engine::Text* t) {
+      t->effect = engine::TextEffect::outline;
+      t->effect_color = L::kBuyTextOutline;
+      t->effect_distance = {2.0f, -2.0f};
+      return t;
+    };
+    on_both_faces(b.Translate(b.Label(bo, std::string("name_") + kNames[i], {0.0f, 45.0f}, {200.0f, 34.0f}, pal::kSmall,
+                                      TextAnchor::middle_center, pal::kText),
+                              kNames[i]));
+    on_both_faces(b.Label(bo, kLevels[i], {0.0f, 5.0f}, {200.0f, 44.0f}, pal::kTitle, TextAnchor::middle_center, pal::kText, "1"));
     b.Picture(bo, "dust", {-60.0f, -42.0f}, {30.0f, 30.0f}, "icon_dust");
-    b.Label(bo, "L_price_pr_" + std::to_string(i + 1), {15.0f, -42.0f}, {130.0f, 32.0f}, pal::kSmall, TextAnchor::middle_left,
-            pal::kShock, "0");
+    on_both_faces(b.Label(bo, "L_price_pr_" + std::to_string(i + 1), {15.0f, -42.0f}, {130.0f, 32.0f}, pal::kSmall,
+                          TextAnchor::middle_left, pal::kText, "0"));
 
     // What the characteristic gives, held up while its "?" is pressed.
     Object* hint = b.Ui(strip, std::string("stat_hint_") + kNames[i], L::kHintPos, L::kHintSize);
     b.Img(hint, "panel", {1, 1, 1, 0.97f}, true)->raycast_target = false;
     engine::Text* hint_text = b.Label(hint, "text", {0.0f, 0.0f}, L::kHintTextSize, pal::kSmall, TextAnchor::middle_center);
-    hint_text->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    kit::Wrap(hint_text);
     b.Translate(hint_text, std::string("hint_") + kNames[i]);
     hint->set_active(false);
     parts.hints[i] = hint;
@@ -862,7 +875,7 @@ struct WindowKit {
   engine::Text* Body(Object* w, const std::string& key, Vec2 pos = layout::overlays::kWindowTextPos,
                      Vec2 size = layout::overlays::kWindowTextSize) {
     engine::Text* t = b.Label(w, "descr", pos, size, pal::kBody, TextAnchor::middle_center, pal::kText);
-    t->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    kit::Wrap(t);
     return b.Translate(t, key);
   }
   engine::Button* Button(Object* w, const std::string& name, Vec2 pos, Vec2 size, const char* sprite, const std::string& key,
@@ -881,7 +894,7 @@ void BuildIncomeWindow(WindowKit& k) {
   Object* w = k.Window("GetWisps", "wisps", O::kWispsWindowSize, false);
   b.Picture(w, "icon", O::kWispsIconPos, O::kWispsIconSize, "item_dust");
   engine::Text* earned = b.Label(w, "L_passive_wisp_count", O::kWispsTextPos, O::kWindowTextSize, pal::kBody);
-  earned->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(earned);
   k.Button(w, "take", {O::kWindowButtonsX[0], O::kWispsButtonY}, O::kWindowButtonSize, "button", "btn_take", [] {
     if (GameManager* gm = Find<GameManager>()) gm->GetPassiveWisps();
   });
@@ -902,7 +915,7 @@ void BuildEndOfRunWindows(WindowKit& k) {
     const float y = O::kEndRowY[i];
     engine::Text* name = b.Label(end, std::string("name_") + kShardRows[i][1], {O::kEndRowNameX, y}, O::kEndRowNameSize, pal::kSmall,
                                  TextAnchor::middle_left, pal::kTextSecondary);
-    name->horizontal_overflow = engine::HorizontalOverflow::wrap;
+    kit::Wrap(name);
     b.Translate(name, kShardRows[i][0]);
     b.Picture(end, "shard", {O::kEndRowIconX, y}, O::kEndRowIconSize, "icon_shards");
     b.Label(end, kShardRows[i][1], {O::kEndRowValueX, y}, O::kEndRowValueSize, pal::kTitle, TextAnchor::middle_left, pal::kText, "0");
@@ -948,7 +961,7 @@ void BuildNoticeWindows(WindowKit& k, PopupManager* popups) {
   Builder& b = k.b;
   Object* alert = k.Window("Alert", "alert", O::kWindowSize, true);
   popups->alert_msg = b.Label(alert, "msg", O::kWindowTextPos, O::kWindowTextSize, pal::kBody);
-  popups->alert_msg->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(popups->alert_msg.get());
   k.Button(alert, "ok", O::kWindowButtonPos, O::kWindowButtonSize, "button_accent", "btn_ok", WindowKit::Close);
 
   // The urn slots are the rewards'; the window tells where the urn waits.
@@ -1136,7 +1149,7 @@ EffectParts BuildEffects(Builder& b, Object* root, Object* menus, VFXManager* vf
   b.Img(card, "death_card");
   parts.death_picture = b.Picture(card, "death_card_picture", O::kDeathPicturePos, O::kDeathPictureSize, "dead_mark_enemy");
   parts.death_descr = b.Label(card, "death_card_descr", O::kDeathDescrPos, O::kDeathDescrSize, pal::kBody);
-  parts.death_descr->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(parts.death_descr);
   parts.death_count =
       b.Label(card, "death_count", O::kDeathCountPos, O::kDeathCountSize, pal::kTitle, TextAnchor::middle_right, pal::kHp, "x 1");
   parts.death_count->object().set_active(false);

@@ -15,6 +15,7 @@
 #include "game/core/PauseControl.h"
 #include "game/core/SaveLoadSystem.h"
 #include "scenes/scene_parts.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -22,13 +23,19 @@ namespace {
 
 namespace layout {
 constexpr int kPauseSortingOrder = 500;  // above the game's interface, below the boot overlay
-constexpr engine::Color kDim{0.055f, 0.078f, 0.125f, 0.86f};
+// Near opaque: what lies under the pause (the lock's timer and price) must
+// not read through it.
+constexpr engine::Color kDim{0.055f, 0.078f, 0.125f, 0.95f};
 constexpr engine::Color kText{0.91f, 0.933f, 0.969f, 1.0f};
-constexpr engine::Vec2 kPausePos{0.0f, 120.0f};
-constexpr engine::Vec2 kPauseSize{700.0f, 120.0f};
+// Both above the lock's title (y 295..365), clear of its timer and price
+// should the lock be shown too. The menus' canvas draws over this one, and
+// the raised game panel (which pauses) reaches up to y 10, so nothing of the
+// pause goes lower than the lock's title.
+constexpr engine::Vec2 kPausePos{0.0f, 505.0f};
+constexpr engine::Vec2 kPauseSize{700.0f, 96.0f};
 constexpr int kPauseFont = 72;
-constexpr engine::Vec2 kResumePos{0.0f, -140.0f};
-constexpr engine::Vec2 kResumeSize{380.0f, 110.0f};
+constexpr engine::Vec2 kResumePos{0.0f, 410.0f};
+constexpr engine::Vec2 kResumeSize{380.0f, 80.0f};
 constexpr int kResumeFont = 36;
 constexpr int kMusicTracks = 3;
 }  // namespace layout
@@ -42,6 +49,7 @@ engine::Text* Label(engine::Engine& e, const char* name, engine::Object* parent,
   text->font_size = font_size;
   text->alignment = engine::TextAnchor::middle_center;
   text->color = layout::kText;
+  kit::Shrink(text, kit::MinSize(font_size));
   o->add_component<TranslateItem>()->key_name = key;
   return text;
 }
@@ -78,7 +86,9 @@ void BuildPauseOverlay(engine::Engine& e, PauseControl& pause) {
   engine::Object* resume = engine::create_ui_object(e, "PauseResume", overlay);
   engine::rect_of(*resume).set_size_delta(layout::kResumeSize);
   engine::rect_of(*resume).set_anchored_position(layout::kResumePos);
-  resume->add_component<engine::Image>()->sprite = e.resources().load_sprite("Bundles/UI/button_accent");
+  auto* face = resume->add_component<engine::Image>();
+  face->sprite = e.resources().load_sprite("Bundles/UI/button_accent");
+  face->type = engine::ImageType::sliced;  // rounded corners at any size
   auto* button = resume->add_component<engine::Button>();
   button->on_click.add_listener(button, [] {
     if (PauseControl* p = PauseControl::Instance()) p->PauseWithFade(false);

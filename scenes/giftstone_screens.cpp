@@ -23,6 +23,7 @@
 #include "game/ui/ProgressBarControl.h"
 #include "scenes/layout/giftstones.h"
 #include "scenes/layout/palette.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -70,8 +71,9 @@ engine::Text* Text(Object* parent, const std::string& name, Vec2 pos, Vec2 size,
   t->alignment = align;
   t->color = color;
   t->text = text;
-  t->horizontal_overflow = engine::HorizontalOverflow::overflow;
   t->vertical_overflow = engine::VerticalOverflow::overflow;
+  // One line that shrinks rather than leave its rect (sentences wrap: kit::Wrap).
+  kit::Shrink(t, kit::MinSize(t->font_size));
   return t;
 }
 
@@ -435,7 +437,7 @@ void build_extract_prompt(engine::Object* window) {
   if (!window) return;
   engine::Text* msg =
       Text(window, "msg", L::kPromptTextPos, L::kPromptTextSize, pal::kBody, TextAnchor::middle_center, pal::kText);
-  msg->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(msg);
   Translate(msg, "extract_descr");
   Caption(Btn(window, "confirm", L::kPromptConfirmPos, L::kPromptButtonSize, "button_accent",
               [] {

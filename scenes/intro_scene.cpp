@@ -30,6 +30,7 @@
 #include "platform/random.h"
 #include "scenes/layout/intro_map.h"
 #include "scenes/scene_parts.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -338,6 +339,7 @@ engine::Text* Label(engine::Engine& e, const char* name, Object* parent, Vec2 at
   label->alignment = engine::TextAnchor::middle_center;
   label->color = color;
   label->font = IntroLanguage::Font();
+  kit::Shrink(label, kit::MinSize(font_size));
   label->set_text(text);
   return label;
 }

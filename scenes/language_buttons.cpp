@@ -9,6 +9,7 @@
 #include "engine/text.h"
 #include "game/core/LanguageSystem.h"
 #include "game/ui/UISwitchControl.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -45,6 +46,7 @@ engine::Object* build_language_buttons(engine::Engine& e, engine::Object* parent
     label->font_size = layout::kFont;
     label->alignment = engine::TextAnchor::middle_center;
     label->color = layout::kText;
+    kit::Shrink(label, kit::MinSize(label->font_size));
     // Each language's own name, the same in every file; the font chain
     // falls back to the CJK face for the names the current font lacks.
     // The label is named at once: the row may be built inside a hidden panel,

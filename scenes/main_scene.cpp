@@ -20,6 +20,7 @@
 #include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
 #include "scenes/video_overlay.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -60,6 +61,7 @@ engine::Text* Label(engine::Engine& e, const char* name, engine::Object* parent,
   text->font_size = font_size;
   text->alignment = engine::TextAnchor::middle_center;
   text->color = layout::kText;
+  kit::Shrink(text, kit::MinSize(font_size));
   o->add_component<TranslateItem>()->key_name = key;
   return text;
 }

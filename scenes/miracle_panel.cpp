@@ -23,6 +23,7 @@
 #include "game/ui/VFXManager.h"
 #include "scenes/layout/miracle.h"
 #include "scenes/layout/palette.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -65,8 +66,9 @@ engine::Text* Text(Object* parent, const std::string& name, Vec2 pos, Vec2 size,
   t->font_size = font;
   t->alignment = align;
   t->color = color;
-  t->horizontal_overflow = engine::HorizontalOverflow::overflow;
   t->vertical_overflow = engine::VerticalOverflow::overflow;
+  // One line that shrinks rather than leave its rect (sentences wrap: kit::Wrap).
+  kit::Shrink(t, kit::MinSize(t->font_size));
   return t;
 }
 
@@ -156,7 +158,7 @@ void ItemRow(Object* list, int view, ShopManager* shop) {
   Picture(o, "icon", L::kItemIconPos, L::kItemIconSize, "mir_item_" + std::to_string(item));
   Translate(Text(o, "name", L::kItemNamePos, L::kItemTextSize, pal::kBody, pal::kShock, TextAnchor::middle_left), "mir_name_" + n);
   engine::Text* descr = Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary, TextAnchor::upper_left);
-  descr->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(descr);
   // The wisp row's text carries the boost and is written by the shop.
   if (view == 4)
     row->descr = descr;
@@ -164,18 +166,19 @@ void ItemRow(Object* list, int view, ShopManager* shop) {
     Translate(descr, "mir_descr_" + n);
   if (view == 1 || view == 2)
     row->instock = Text(o, "instock", L::kItemStockPos, L::kItemTextSize, pal::kSmall, pal::kTextSecondary, TextAnchor::middle_left);
-  row->price[0] = Text(o, "price", L::kItemPricePos, {150.0f, 34.0f}, pal::kSmall, pal::kShock);
   engine::Button* buy = Btn(o, "btn_buy", L::kItemBuyPos, L::kItemBuySize, "white", "", [item] {
     if (ShopManager* s = ShopManager::Instance()) s->ShowMiracle(item);
   });
   buy->object().get_component<engine::Image>()->color = {1, 1, 1, 0};
+  // One face shows at a time, each with the price: bright when the essence
+  // covers it, dimmed when not.
   for (int s = 0; s < 2; ++s) {
     Object* state = Ui(&buy->object(), s == 0 ? "can_buy" : "cannot_buy", {0, 0}, L::kItemBuySize);
     Img(state, s == 0 ? "button_accent" : "button", {1, 1, 1, s == 0 ? 1.0f : 0.6f}, true)->raycast_target = false;
     row->btn_buy_states[static_cast<size_t>(s)] = state;
+    Picture(state, "essence", {-45.0f, 0.0f}, {34.0f, 34.0f}, "icon_essence");
+    row->price[static_cast<size_t>(1 - s)] = Text(state, "price", {15.0f, 0.0f}, {100.0f, 40.0f}, pal::kBody, s == 0 ? pal::kText : pal::kTextSecondary);
   }
-  Picture(&buy->object(), "essence", {-45.0f, 0.0f}, {34.0f, 34.0f}, "icon_essence");
-  row->price[1] = Text(&buy->object(), "price", {15.0f, 0.0f}, {100.0f, 40.0f}, pal::kBody);
 }
 
 // A row whose goods are sold for money, which this game does not take.
@@ -186,7 +189,7 @@ void SaleRow(Object* list, int view, ItemType type, const std::string& key, Shop
   engine::Text* descr = Translate(Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary,
                                        TextAnchor::upper_left),
                                   "shop_" + key + "_descr");
-  descr->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(descr);
   engine::Button* buy = Btn(o, "btn_buy", L::kItemBuyPos, L::kItemBuySize, "button", "", {});
   buy->interactable = false;
   Translate(Text(o, "not_here", {225.0f, -85.0f}, {200.0f, 30.0f}, 18, pal::kTextSecondary), "shop_not_here");
@@ -217,6 +220,9 @@ void build_miracle_panel(Object* panel, VFXManager* vfx) {
   // The viewport draws first, under the panel's title and counters.
   Object* viewport = Ui(panel, "MiracleScroll", L::kViewportPos, L::kViewportSize);
   viewport->set_sibling_index(0);
+  // Rows scrolled past its edges are not drawn (nor touched) under the
+  // counters or the tab bar.
+  viewport->add_component<engine::RectMask>();
   auto* scroll = viewport->add_component<engine::ScrollRect>();
   Object* list = engine::create_ui_object(e, "shop_item_controller", viewport);
   engine::RectTransform& content = engine::rect_of(*list);
@@ -239,9 +245,9 @@ void build_miracle_panel(Object* panel, VFXManager* vfx) {
       ShopItemView* row = o->get_component<ShopItemView>();
       Picture(o, "icon", L::kItemIconPos, L::kItemIconSize, "mir_item_4");
       Translate(Text(o, "name", L::kItemNamePos, L::kItemTextSize, pal::kBody, pal::kShock, TextAnchor::middle_left), "mir_name_05");
-      Translate(Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary, TextAnchor::upper_left),
-                "mir_descr_05")
-          ->horizontal_overflow = engine::HorizontalOverflow::wrap;
+      kit::Wrap(Translate(Text(o, "descr", L::kItemDescrPos, L::kItemDescrSize, pal::kSmall, pal::kTextSecondary,
+                               TextAnchor::upper_left),
+                          "mir_descr_05"));
       row->btn_see = &Btn(o, "btn_see", L::kItemBuyPos, L::kItemBuySize, "button_accent", "btn_see_video", [] {
                         if (AdsSystem* ads = AdsSystem::Instance()) ads->ShowAds();
                       })->object();
@@ -292,7 +298,7 @@ void build_urn_dialog(Object* window) {
 
 void build_not_enough_essence(Object* window) {
   engine::Text* t = Text(window, "msg", {0.0f, 30.0f}, {520.0f, 160.0f}, pal::kBody);
-  t->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  kit::Wrap(t);
   Translate(t, "not_enough_essence");
 }
 

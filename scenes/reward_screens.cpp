@@ -32,6 +32,7 @@
 #include "platform/settings.h"
 #include "scenes/layout/palette.h"
 #include "scenes/layout/rewards.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 
@@ -91,18 +92,15 @@ engine::Text* Label(engine::Engine& e, Object* parent, const std::string& name, 
   t->alignment = align;
   t->color = color;
   t->text = text;
-  // One line, never cut: a label's box is where it sits, not a limit.
-  t->horizontal_overflow = engine::HorizontalOverflow::overflow;
   t->vertical_overflow = engine::VerticalOverflow::overflow;
+  // One line that shrinks rather than leave its rect (sentences wrap: kit::Wrap).
+  kit::Shrink(t, kit::MinSize(t->font_size));
   if (name.rfind("L_", 0) == 0) UIRegistrator::Register(*o);
   return t;
 }
 
 // Sentences wrap inside the label's width.
-engine::Text* Wrapped(engine::Text* t) {
-  t->horizontal_overflow = engine::HorizontalOverflow::wrap;
-  return t;
-}
+engine::Text* Wrapped(engine::Text* t) { return kit::Wrap(t); }
 
 // The label shows the text of `key` in the language in use.
 engine::Text* Translate(engine::Text* t, const std::string& key) {

@@ -44,15 +44,21 @@ engine::Text* Text(engine::Object* parent, const std::string& name, engine::Vec2
   t->alignment = align;
   t->color = color;
   t->text = text;
-  t->horizontal_overflow = engine::HorizontalOverflow::wrap;
   t->vertical_overflow = engine::VerticalOverflow::overflow;
-  return t;
+  return Wrap(t);
 }
 
 engine::Text* Shrink(engine::Text* t, int min_size) {
   t->horizontal_overflow = engine::HorizontalOverflow::overflow;
   t->shrink_to_fit = true;
   t->min_font_size = min_size;
+  return t;
+}
+
+engine::Text* Wrap(engine::Text* t) {
+  t->horizontal_overflow = engine::HorizontalOverflow::wrap;
+  t->shrink_to_fit = true;
+  t->min_font_size = MinSize(t->font_size);
   return t;
 }
 
@@ -75,7 +81,7 @@ engine::Button* Btn(engine::Object* parent, const std::string& name, engine::Vec
 engine::Text* Caption(engine::Button* b, const std::string& key, int font) {
   engine::Object* o = &b->object();
   engine::Text* t = Text(o, "caption", {0, 0}, engine::rect_of(*o).size_delta(), font, engine::TextAnchor::middle_center, pal::kText);
-  Shrink(t, font * 2 / 3);
+  Shrink(t, MinSize(font));
   if (!key.empty()) Translate(t, key);
   return t;
 }

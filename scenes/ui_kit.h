@@ -29,12 +29,17 @@ engine::Image* Img(engine::Object* o, const std::string& sprite, engine::Color c
 // A picture that takes no touches.
 engine::Image* Picture(engine::Object* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
                        const std::string& sprite, engine::Color color = {1, 1, 1, 1}, bool sliced = false);
-// A label; it wraps within its rect (a caption that must stay one line
-// shrinks instead: `Shrink`).
+// A label; it wraps within its rect and shrinks to keep within its height
+// (a caption that must stay one line shrinks instead: `Shrink`).
 engine::Text* Text(engine::Object* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size, int font,
                    engine::TextAnchor align, engine::Color color, const std::string& text = "");
 // One line that shrinks down to `min_size` rather than leave its rect.
 engine::Text* Shrink(engine::Text* t, int min_size);
+// How far a label may shrink: two thirds of its size still reads.
+constexpr int MinSize(int font) { return font * 2 / 3; }
+// Sentences: wrap within the rect and shrink (down to MinSize) to keep
+// within its height.
+engine::Text* Wrap(engine::Text* t);
 // The text follows the language in use (the key table).
 engine::Text* Translate(engine::Text* t, const std::string& key);
 // A button; `sprite` "button"/"button_accent" draw sliced.

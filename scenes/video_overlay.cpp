@@ -9,6 +9,7 @@
 #include "engine/rect_transform.h"
 #include "engine/sprite.h"
 #include "game/core/LanguageSystem.h"
+#include "scenes/ui_kit.h"
 
 namespace scenes {
 namespace {
@@ -37,6 +38,7 @@ engine::Text* AddLabel(engine::Engine& e, const char* name, engine::Object* pare
   label->font_size = size;
   label->alignment = engine::TextAnchor::middle_center;
   label->color = kText;
+  kit::Shrink(label, kit::MinSize(size));
   label->set_text(text);
   return label;
 }

@@ -48,7 +48,10 @@ void PlugCombat(GameRegistry& registry) {
       [](const std::string& text) {
         if (GameBlocker* blocker = Game().m_GameBlocker.get()) blocker->Load(text);
       },
-      [] {},
+      [] {
+        // A lock read before a later section failed must not lock the new game.
+        if (GameBlocker* blocker = Game().m_GameBlocker.get()) blocker->ResetToStart();
+      },
   });
   // The enemy in play.
   registry.AddSection("CurrentEnemyInfo", {

@@ -7,6 +7,7 @@
 #include "game/character/RPGSystem.h"
 #include "game/combat/CombatServices.h"
 #include "game/combat/GameManager.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/ui/FrameServices.h"
 #include "game/ui/GUIManager.h"
 #include "platform/text_format.h"
@@ -246,11 +247,14 @@ void DeadController::Load(const std::string& _text) {
     else if (current == "isChooseStartFromBegining") read.isChooseStartFromBegining = platform::parse_bool(text);
   };
   platform::walk_xml(_text, walker);
-  reduce_mnstr_hp = read.reduce_mnstr_hp;
-  reduce_user_hp = read.reduce_user_hp;
-  up_user_dmg = read.up_user_dmg;
-  count_death_marks = read.count_death_marks;
-  cache_lvl_end = read.cache_lvl_end;
+  // Values no run can reach cost only themselves. A count past the last mark
+  // would leave the run neither able to take a mark nor ended.
+  reduce_mnstr_hp = SaveBounds::Finite(read.reduce_mnstr_hp, 1.0f, "DeadController <reduce_mnstr_hp>");
+  reduce_user_hp = SaveBounds::Finite(read.reduce_user_hp, 1.0f, "DeadController <reduce_user_hp>");
+  up_user_dmg = SaveBounds::Finite(read.up_user_dmg, 1.0f, "DeadController <up_user_dmg>");
+  count_death_marks =
+      SaveBounds::Within(read.count_death_marks, 0, max_death_marks, "DeadController <count_death_marks>");
+  cache_lvl_end = SaveBounds::AtLeast(read.cache_lvl_end, 0, 0, "DeadController <cache_lvl_end>");
   isChooseStartFromBegining = read.isChooseStartFromBegining;
 }
 

@@ -167,3 +167,16 @@ void GameBlocker::Load(const std::string& _text) {
     start_routine("BlockGameWithDelay", BlockGameWithDelay());
   }
 }
+
+void GameBlocker::ResetToStart() {
+  stop_routines("BlockGameWithDelay");
+  stop_routine(timer_);
+  timer_.reset();
+  m_IsGameWithBlocker = true;
+  m_StartLockTime = 0.0;
+  m_EndLockTime = 0.0;
+  m_IsAdsWatched = false;
+  m_LockTime = 15;
+  m_UnlockPrise = 10;
+  ShowFade(false);
+}

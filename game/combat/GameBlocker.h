@@ -35,6 +35,9 @@ class GameBlocker : public engine::Behaviour {
   engine::Routine BlockGameWithDelay();
   std::string Save() const;
   void Load(const std::string& _text);
+  // No lock at all, as a new game starts: what Load read and started (the
+  // panel, its pause, the countdown) is taken back.
+  void ResetToStart();
 
   // One tick of the countdown: the price and the timer text for the time left.
   void ShowTimeLeft();

@@ -20,6 +20,7 @@
 #include "game/core/GameSignals.h"
 #include "game/core/LanguageSystem.h"
 #include "game/core/Managers.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/rewards/AchivementsManager.h"
 #include "game/rewards/AdventureSystem.h"
 #include "game/rewards/NetworkManager.h"
@@ -510,22 +511,18 @@ void GameManager::Load(const std::string& _text) {
   info.id = platform::parse_int(required("CurrentEnemyInfo/id"));
   info.enemy_type = platform::parse_int(required("CurrentEnemyInfo/enemy_type"));
   int strong = platform::parse_int(required("CurrentEnemyInfo/cur_enemy_strong"));
-  // Numbers that read but name no enemy the game has are brought into range
-  // (one log line each); the rest of the save stands.
-  const auto clamped = [](const char* what, int32_t value, int32_t lo, int32_t hi) {
-    const int32_t v = std::clamp(value, lo, hi);
-    if (v != value)
-      platform::log_warning(std::string("[CurrentEnemyInfo] ") + what + " " + std::to_string(value) + " outside " +
-                            std::to_string(lo) + ".." + std::to_string(hi) + ", read as " + std::to_string(v));
-    return v;
-  };
+  // Numbers that read but name no enemy the game has, or amounts no fight
+  // can leave, are brought into range (one log line each); the rest of the
+  // save stands. The tier runs from weak (0) to the leader (4).
   if (const NPCSystem* npcs = Find<NPCSystem>(); npcs && !npcs->npc_list.empty())
-    info.id = clamped("id", info.id, 0, static_cast<int32_t>(npcs->npc_list.size()) - 1);
-  info.enemy_type = clamped("enemy_type", info.enemy_type, 0, 4);
-  strong = clamped("cur_enemy_strong", strong, 0, 4);
-  const MegaInt hp = MegaInt::Parse(required("CurrentEnemyInfo/cur_enemy_hp"));
+    info.id = SaveBounds::Within(info.id, 0, static_cast<int32_t>(npcs->npc_list.size()) - 1, "CurrentEnemyInfo <id>");
+  info.enemy_type = SaveBounds::Within(info.enemy_type, 0, 4, "CurrentEnemyInfo <enemy_type>");
+  strong = SaveBounds::Within(strong, 0, 4, "CurrentEnemyInfo <cur_enemy_strong>");
+  const MegaInt hp = SaveBounds::Amount(MegaInt::Parse(required("CurrentEnemyInfo/cur_enemy_hp")), MegaInt::Zero,
+                                        "CurrentEnemyInfo <cur_enemy_hp>");
   MegaInt armor = MegaInt::Zero;
-  if (pugi::xml_node node = optional("CurrentEnemyInfo/cur_enemy_armor")) armor = MegaInt::Parse(platform::inner_text(node));
+  if (pugi::xml_node node = optional("CurrentEnemyInfo/cur_enemy_armor"))
+    armor = SaveBounds::Amount(MegaInt::Parse(platform::inner_text(node)), MegaInt::Zero, "CurrentEnemyInfo <cur_enemy_armor>");
   bool need_upgrade_read = false;
   bool need_upgrade = false;
   if (pugi::xml_node node = optional("CurrentEnemyInfo/need_upgrade")) {
@@ -534,7 +531,8 @@ void GameManager::Load(const std::string& _text) {
   }
   int bonus = test_lvl_bonus_after_rebirth;
   if (pugi::xml_node node = optional("CurrentEnemyInfo/test_lvl_bonus_after_rebirth"))
-    bonus = platform::parse_int(platform::inner_text(node));
+    bonus = SaveBounds::AtLeast(platform::parse_int(platform::inner_text(node)), 0, 0,
+                                "CurrentEnemyInfo <test_lvl_bonus_after_rebirth>");
   m_IsLoadedFromSave = true;
   m_LoadNPCInfo = info;
   m_LoadedEnemyStrong = strong;

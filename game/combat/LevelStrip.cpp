@@ -1,11 +1,15 @@
 // The level strip's steps forward and back (the back-level mode) and its
 // save section "BackLevel".
+#include <cstdint>
 #include <string>
 
 #include "game/combat/CombatServices.h"
 #include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
+#include "game/combat/NPCSystem.h"
+#include "game/core/Managers.h"
+#include "game/core/SaveLoadSystem.h"
 #include "game/ui/FrameServices.h"
 #include "platform/error.h"
 #include "platform/text_format.h"
@@ -137,7 +141,11 @@ void LevelSelector::ReadSection(const std::string& _text, bool& _back_level, int
     return platform::inner_text(node);
   };
   const bool back = platform::parse_bool(text_at("BackLevel/back_level"));
-  const int32_t old_id = platform::parse_int(text_at("BackLevel/old_cur_enemy_id"));
+  // The enemy the mode brings back is a roster position.
+  int32_t old_id = platform::parse_int(text_at("BackLevel/old_cur_enemy_id"));
+  const NPCSystem* npcs = Find<NPCSystem>();
+  const int32_t last = npcs && !npcs->npc_list.empty() ? static_cast<int32_t>(npcs->npc_list.size()) - 1 : INT32_MAX;
+  old_id = SaveBounds::Within(old_id, 0, last, "BackLevel <old_cur_enemy_id>");
   _back_level = back;
   _old_cur_enemy_id = old_id;
 }

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "game/ui/GUIManager.h"
 #include "platform/log.h"
+#include "platform/run_report.h"
 
 void MySceneManager::awake() { engine().time().target_frame_rate = kFrameRate; }
 
@@ -42,6 +43,14 @@ void MySceneManager::ShowGameUI() {
   if (engine::Object* ui = game_ui.get()) ui->set_active(true);
 }
 
+void MySceneManager::StopGame(const std::string& scene, const std::string& error) {
+  loading_ = false;
+  // Reported as the failure that stops the game: the loop ends this frame,
+  // tells the player and exits without saving.
+  platform::report_fatal("The game cannot start: its screen '" + scene + "' could not be built (" + error +
+                         "). Reinstalling the game mends this; your saved game has not been touched.");
+}
+
 engine::Routine MySceneManager::WaitDeadline() {
   while (Now() < timeToShowNextElement) co_await engine::next_frame();
 }
@@ -69,12 +78,32 @@ engine::Routine MySceneManager::LoadLevel(std::string level_to_load) {
     }
   }
 
+  const std::string previous = cur_scene;
   cur_scene = level_to_load;
   timeToShowNextElement = Now() + kScreenHold;
   async = engine().load_scene_async(cur_scene);
   while (!async->is_done) {
     if (async->progress > kCreepLimit) SetBar(async->progress);
     co_await engine::next_frame();
+  }
+
+  if (async->failed) {
+    // The first scene after the boot and the battle are what the game is
+    // played in: without them it stops as a broken installation does. Any
+    // other scene is given up for the one the player was on.
+    if (previous == "Main" || level_to_load == "Game") {
+      StopGame(level_to_load, async->error);
+      co_return;
+    }
+    platform::log_error("MySceneManager: the scene '" + level_to_load + "' could not be built (" + async->error +
+                        "); the game stays on '" + previous + "'");
+    cur_scene = previous;
+    async = engine().load_scene_async(cur_scene);
+    while (!async->is_done) co_await engine::next_frame();
+    if (async->failed) {
+      StopGame(previous, async->error);
+      co_return;
+    }
   }
 
   if (first) {

@@ -41,7 +41,10 @@ class MySceneManager : public SingletonCrossScene<MySceneManager> {
 
   // Called once by the asset manager when it first runs.
   void Load();
-  // Refused, with a log line, while a load runs.
+  // Refused, with a log line, while a load runs. A scene that cannot be
+  // built stops the game when it is the first after the boot or the battle
+  // "Game" (platform::report_fatal); any other brings back the scene it
+  // replaced, with a log line.
   void LoadScene(std::string level_to_load);
   void RegisterUI(engine::Object* _game_ui);
 
@@ -51,6 +54,8 @@ class MySceneManager : public SingletonCrossScene<MySceneManager> {
   engine::Routine LoadLevel(std::string level_to_load);
   engine::Routine WaitDeadline();
   void StartLoad(std::string level_to_load);
+  // A scene the game cannot go on without failed to build: the start-up stops.
+  void StopGame(const std::string& scene, const std::string& error);
   void SetBar(float value);
   void FadeTo(float alpha);
   void ShowGameUI();

@@ -223,8 +223,10 @@ void SaveLoadSystem::Save() {
   app_version = kEncryptedFormat;
   save_exists = true;
   platform::Preferences& prefs = platform::Preferences::instance();
-  if (!prefs.has_key(kSaveKey)) prefs.set_int(kSaveKey, 1);
-  prefs.set_int(kVersionKey, app_version);
+  // Both in one write of the file (each write is three syncs).
+  std::vector<std::pair<std::string, int>> values{{kVersionKey, app_version}};
+  if (!prefs.has_key(kSaveKey)) values.emplace_back(kSaveKey, 1);
+  prefs.set_ints(values);
 }
 
 void SaveLoadSystem::TellSaveFailed(const std::string& reason) {

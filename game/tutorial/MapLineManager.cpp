@@ -84,56 +84,49 @@ void Anim_Line::StartAnim() { start_routine("FadeOut", FadeOut()); }
 
 void Anim_Line::StartAnim2() { start_routine("FadeOut2", FadeOut2()); }
 
-engine::Routine Anim_Line::FadeOut() {
+// The line's one moving end travels from start to end in steps of the map's
+// pace; `erase` moves the tail (the line vanishes towards its end), else the
+// head (it draws itself in).
+engine::Routine Anim_Line::Sweep(bool erase) {
   float d = 0.0f;
   while (true) {
     const double due = RealNow(engine()) + kMapStepGap;
     do co_await engine::next_frame();
     while (RealNow(engine()) < due);
     const float step = kSpeed * engine().time().delta_time;
-    if (d + step <= 1.0f) {
-      d += step;
-      if (engine::LineRenderer* l = line.get()) l->set_positions(start, engine::Vec3::lerp(start, end, d));
-      continue;
-    }
-    if (engine::LineRenderer* l = line.get()) l->set_positions(start, end);
-    if (engine::LineRenderer* dark = dark_line.get()) dark->set_positions(start, end);
-    for (const auto& ref : end_anim)
-      if (Anim_Line* next = ref.get()) next->StartAnim();
-    for (const auto& ref : end_point)
-      if (AnimPoint* p = ref.get()) p->StartAnim();
-    if (Creator_Anim* s = star1.get()) s->StartAnim();
-    if (Spirit_Anim* s = star2.get()) s->StartAnim();
-    co_return;
+    if (d + step > 1.0f) co_return;
+    d += step;
+    const engine::Vec3 at = engine::Vec3::lerp(start, end, d);
+    if (engine::LineRenderer* l = line.get()) l->set_positions(erase ? at : start, erase ? end : at);
   }
 }
 
+engine::Routine Anim_Line::FadeOut() {
+  co_await Sweep(false);
+  if (engine::LineRenderer* l = line.get()) l->set_positions(start, end);
+  if (engine::LineRenderer* dark = dark_line.get()) dark->set_positions(start, end);
+  for (const auto& ref : end_anim)
+    if (Anim_Line* next = ref.get()) next->StartAnim();
+  for (const auto& ref : end_point)
+    if (AnimPoint* p = ref.get()) p->StartAnim();
+  if (Creator_Anim* s = star1.get()) s->StartAnim();
+  if (Spirit_Anim* s = star2.get()) s->StartAnim();
+}
+
 engine::Routine Anim_Line::FadeOut2() {
-  float d = 0.0f;
-  while (true) {
-    const double due = RealNow(engine()) + kMapStepGap;
-    do co_await engine::next_frame();
-    while (RealNow(engine()) < due);
-    const float step = kSpeed * engine().time().delta_time;
-    if (d + step <= 1.0f) {
-      d += step;
-      if (engine::LineRenderer* l = line.get()) l->set_positions(engine::Vec3::lerp(start, end, d), end);
-      continue;
+  co_await Sweep(true);
+  if (engine::LineRenderer* l = line.get()) l->set_positions(end, end);
+  for (const auto& ref : end_anim)
+    if (Anim_Line* next = ref.get()) next->StartAnim2();
+  for (const auto& ref : end_point)
+    if (AnimPoint* p = ref.get()) p->StartAnim2(false);
+  if (star2) {
+    if (MapLineManager* map = Find<MapLineManager>()) {
+      map->StartMoveCamera();
+      map->camera_active = true;
+    } else {
+      platform::log_error("Anim_Line '" + name() + "': no map manager to fly the camera");
     }
-    if (engine::LineRenderer* l = line.get()) l->set_positions(end, end);
-    for (const auto& ref : end_anim)
-      if (Anim_Line* next = ref.get()) next->StartAnim2();
-    for (const auto& ref : end_point)
-      if (AnimPoint* p = ref.get()) p->StartAnim2(false);
-    if (star2) {
-      if (MapLineManager* map = Find<MapLineManager>()) {
-        map->StartMoveCamera();
-        map->camera_active = true;
-      } else {
-        platform::log_error("Anim_Line '" + name() + "': no map manager to fly the camera");
-      }
-    }
-    co_return;
   }
 }
 

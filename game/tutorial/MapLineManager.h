@@ -96,6 +96,7 @@ class Anim_Line : public engine::Behaviour {
  private:
   engine::Routine FadeOut();
   engine::Routine FadeOut2();
+  engine::Routine Sweep(bool erase);
 };
 
 // One point of the map: a sprite and two child particle systems.

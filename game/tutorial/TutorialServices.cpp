@@ -65,9 +65,7 @@ void TutorialServices::RegisterDeviceForNotifications() {
 }
 
 void TutorialServices::AddOfferButton(int _id) {
-  // The offer column has no buttons to add yet: say so instead of failing.
-  if (!Find<CBtnsManager>()) return;
-  platform::log_info("tutorial: offer button " + std::to_string(_id) + " asked for; the offer column adds none yet");
+  if (CBtnsManager* offers = Find<CBtnsManager>()) offers->AddBtn(_id);
 }
 
 void TutorialServices::AddEssence(int _amount) {

@@ -25,7 +25,7 @@ constexpr float kWorldPerCanvas = 0.08656f;  // 2 * 100 * tan(30°) / 1334
 constexpr engine::Vec2 kDustFlameAt{-300.0f, 640.0f};  // the dust counter's icon
 constexpr engine::Vec2 kHpTargetAt{0.0f, -240.0f};     // the hit-point bar
 constexpr engine::Vec2 kPoolAt{0.0f, 160.0f};          // wisps rise from the card
-constexpr engine::Vec2 kPlayerFlameAt{-320.0f, -120.0f};  // beside the sign picture
+constexpr engine::Vec2 kPlayerFlameAt{-303.0f, -120.0f};  // on the sign picture
 constexpr float kWispScale = 1.0f;
 // The touch effects wait over the card until a finger moves them.
 constexpr engine::Vec2 kTouchRestAt{0.0f, 160.0f};

@@ -2,6 +2,7 @@
 // Positions of the moving parts are those the navigation animates.
 #pragma once
 
+#include "engine/color.h"
 #include "engine/math.h"
 
 namespace layout::game_panel {
@@ -17,6 +18,8 @@ constexpr engine::Vec2 kArrowPos{0.0f, 0.0f}, kArrowSize{120.0f, 56.0f};
 constexpr float kBuyButtonX[3] = {-240.0f, 0.0f, 240.0f};
 constexpr float kBuyButtonY = -10.0f;
 constexpr engine::Vec2 kBuyButtonSize{220.0f, 150.0f};
+// The outline of the buy buttons' texts (the palette's darkest blue).
+constexpr engine::Color kBuyTextOutline{0.055f, 0.078f, 0.125f, 0.95f};
 // The "?" of each buy button, in its upper right corner; the hint it holds
 // up stands above the strip (relative to the strip's centre).
 constexpr engine::Vec2 kHintButtonPos{88.0f, 52.0f}, kHintButtonSize{40.0f, 40.0f};

@@ -32,7 +32,9 @@ constexpr engine::Vec2 kAchivButtonPos{335.0f, 515.0f};
 constexpr engine::Vec2 kFpsPos{-300.0f, 462.0f}, kFpsSize{130.0f, 30.0f};
 
 // Enemy area.
-constexpr engine::Vec2 kEnemyNamePos{0.0f, 500.0f}, kEnemyNameSize{600.0f, 40.0f};
+// The name stands clear above its bars' frame, whose top edge is at y 491.5
+// (the frame at 499.5, its back 63 high, 39.5 below).
+constexpr engine::Vec2 kEnemyNamePos{0.0f, 521.0f}, kEnemyNameSize{600.0f, 44.0f};
 constexpr engine::Vec2 kEnemyHpPos{0.0f, 460.0f}, kEnemyBarSize{560.0f, 26.0f};
 constexpr engine::Vec2 kEnemyArmorPos{0.0f, 432.0f}, kEnemyArmorSize{560.0f, 12.0f};
 constexpr engine::Vec2 kSelfExplosionPos{0.0f, 405.0f}, kSelfExplosionSize{300.0f, 12.0f};
@@ -53,8 +55,11 @@ constexpr engine::Vec2 kDeathMarksIconSize{40.0f, 36.0f};
 // runs from 0 (the bar's left end) to kHpCapSpan (its right end).
 constexpr float kHpCapSpan = 340.0f;
 constexpr engine::Vec2 kHpSplitterSize{4.0f, 44.0f};
-constexpr engine::Vec2 kSignImgPos{-320.0f, -120.0f}, kSignImgSize{72.0f, 72.0f};
-constexpr engine::Vec2 kSignNamePos{-200.0f, -120.0f}, kSignNameSize{200.0f, 34.0f};
+// The sign's picture shows at its native size (128) after every switch: its
+// ring stays 8 units inside the left edge, and the sign's name starts 10
+// units right of the ring.
+constexpr engine::Vec2 kSignImgPos{-303.0f, -120.0f}, kSignImgSize{128.0f, 128.0f};
+constexpr engine::Vec2 kSignNamePos{-129.0f, -120.0f}, kSignNameSize{200.0f, 34.0f};
 constexpr engine::Vec2 kMiniaturesPos{250.0f, -120.0f};
 constexpr float kMiniatureStep = 60.0f;
 constexpr engine::Vec2 kMiniatureSize{48.0f, 48.0f};

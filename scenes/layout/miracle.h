@@ -13,7 +13,8 @@ class Object;
 namespace layout::miracle {
 
 // The list's viewport inside the full panel, under the currency labels.
-constexpr engine::Vec2 kViewportPos{0.0f, -40.0f}, kViewportSize{680.0f, 1100.0f};
+// Its foot stays above the tab bar, which covers the panel's lowest 130 units.
+constexpr engine::Vec2 kViewportPos{0.0f, -10.0f}, kViewportSize{680.0f, 1040.0f};
 constexpr float kListWidth = 640.0f;
 // The rows of the list, by view index. View k (1-8) sells item k - 1.
 constexpr int kRows = 20;
@@ -24,17 +25,17 @@ constexpr int kPromoView = 19;
 constexpr engine::Vec2 kSlotSize{300.0f, 300.0f};
 constexpr float kSlotX[2] = {-160.0f, 160.0f};
 constexpr float kSlotY[2] = {155.0f, -175.0f};
-constexpr engine::Vec2 kSlotIconPos{0.0f, 40.0f}, kSlotIconSize{160.0f, 160.0f};
-constexpr engine::Vec2 kSlotNamePos{0.0f, 128.0f}, kSlotLabelSize{280.0f, 34.0f};
-constexpr engine::Vec2 kSlotTimePos{0.0f, -60.0f};
-constexpr engine::Vec2 kSlotButtonPos{0.0f, -112.0f}, kSlotButtonSize{220.0f, 60.0f};
+// Everything inside the slot's frame (its border is about 30 units deep).
+constexpr engine::Vec2 kSlotIconPos{0.0f, 30.0f}, kSlotIconSize{130.0f, 130.0f};
+constexpr engine::Vec2 kSlotNamePos{0.0f, 108.0f}, kSlotLabelSize{230.0f, 32.0f};
+constexpr engine::Vec2 kSlotTimePos{0.0f, -50.0f};
+constexpr engine::Vec2 kSlotButtonPos{0.0f, -92.0f}, kSlotButtonSize{200.0f, 56.0f};
 // An item row.
 constexpr engine::Vec2 kItemIconPos{-230.0f, 0.0f}, kItemIconSize{150.0f, 150.0f};
 constexpr engine::Vec2 kItemNamePos{20.0f, 70.0f}, kItemTextSize{300.0f, 34.0f};
 constexpr engine::Vec2 kItemDescrPos{20.0f, 0.0f}, kItemDescrSize{300.0f, 90.0f};
 constexpr engine::Vec2 kItemStockPos{20.0f, -75.0f};
 constexpr engine::Vec2 kItemBuyPos{225.0f, -20.0f}, kItemBuySize{150.0f, 80.0f};
-constexpr engine::Vec2 kItemPricePos{225.0f, 50.0f};
 // The drop dialog.
 constexpr engine::Vec2 kDialogSize{680.0f, 720.0f};
 constexpr engine::Vec2 kDialogIllustrationPos{0.0f, 170.0f}, kDialogIllustrationSize{220.0f, 220.0f};

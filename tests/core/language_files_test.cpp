@@ -2,7 +2,9 @@
 // manager switches to each of the seven in turn. Every file parses without a
 // complaint, English and Russian hold every key any language has, the others
 // hold every English key, the keys the code builds at run time are there, and
-// every enemy of the database has a name and a description in every language.
+// every enemy of the database has a name and a description in every language;
+// every tutorial card has its text in every language, and no language has a
+// card English lacks.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -48,6 +50,21 @@ std::vector<std::string> BuiltKeys() {
   return keys;
 }
 
+// The tutorial cards' keys: "tut_<stage>_<page>" for every page of the 25
+// stages, stage 3's closed-panel card, the independent card and the prompt.
+std::vector<std::string> TutorialKeys() {
+  const std::map<int, int> pages = {{3, 4},  {4, 3},  {7, 4},  {10, 3}, {12, 2}, {13, 2}, {14, 4},
+                                    {16, 2}, {17, 2}, {18, 4}, {21, 2}, {22, 4}, {23, 4}, {24, 4}};
+  std::vector<std::string> keys;
+  for (int stage = 0; stage <= 24; ++stage) {
+    auto it = pages.find(stage);
+    for (int page = 0; page < (it == pages.end() ? 1 : it->second); ++page)
+      keys.push_back("tut_" + std::to_string(stage) + "_" + std::to_string(page));
+  }
+  for (const char* key : {"tut_3_special", "tut_indep_0", "tut_continue"}) keys.emplace_back(key);
+  return keys;
+}
+
 TEST(LanguageFiles, EveryLanguageIsCompleteAndNamesEveryEnemy) {
   TestEngine te;
   ASSERT_NO_THROW(SaveLoadSystem::Instance()->LoadDB());
@@ -57,6 +74,7 @@ TEST(LanguageFiles, EveryLanguageIsCompleteAndNamesEveryEnemy) {
   auto* ls = te->create_object("lang")->add_component<LanguageSystem>();
 
   std::map<std::string, Table> tables;
+  std::map<std::string, Table> tutorials;
   std::set<std::string> every_key;
   for (int id = 0; id < LanguageSystem::kLanguageCount; ++id) {
     const std::string code = LanguageSystem::kCodes[static_cast<size_t>(id)];
@@ -78,12 +96,17 @@ TEST(LanguageFiles, EveryLanguageIsCompleteAndNamesEveryEnemy) {
       every_key.insert(key);
     }
     tables[code] = ls->lang_mapui;
+    tutorials[code] = ls->tut_text;
 
-    // The interface ids are unique (the reader keeps the first silently).
+    // The ids of a section are unique (the reader keeps the first silently).
     pugi::xml_document doc;
     ASSERT_NO_THROW(platform::parse_xml(doc, *xml));
-    EXPECT_EQ(ls->ui_text.size(), platform::select_nodes(doc, "gametext/uitext/text").size())
-        << "an interface id repeats";
+    const struct {
+      const char* path;
+      size_t read;
+    } sections[] = {{"gametext/uitext/text", ls->ui_text.size()}, {"gametext/tutorial/text", ls->tut_text.size()}};
+    for (const auto& section : sections)
+      EXPECT_EQ(section.read, platform::select_nodes(doc, section.path).size()) << section.path << ": an id repeats";
     auto player = ls->ui_text.find("default_username");
     EXPECT_TRUE(player != ls->ui_text.end() && !player->second.empty()) << "no default player name";
     // Every achievement of the database has its description, with its target.
@@ -102,7 +125,9 @@ TEST(LanguageFiles, EveryLanguageIsCompleteAndNamesEveryEnemy) {
   }
 
   const Table& english = tables["en"];
+  const Table& english_tutorial = tutorials["en"];
   const std::vector<std::string> built = BuiltKeys();
+  const std::vector<std::string> tutorial_keys = TutorialKeys();
   for (const auto& [code, table] : tables) {
     SCOPED_TRACE(code);
     if (code == "en" || code == "ru") {
@@ -121,6 +146,15 @@ TEST(LanguageFiles, EveryLanguageIsCompleteAndNamesEveryEnemy) {
       }
     }
     for (const std::string& key : built) EXPECT_TRUE(table.count(key)) << "lacks " << key;
+
+    // A missing card would show an empty label; a card English lacks is a typo.
+    const Table& tutorial = tutorials[code];
+    for (const std::string& key : tutorial_keys) {
+      auto it = tutorial.find(key);
+      EXPECT_TRUE(it != tutorial.end() && !it->second.empty()) << "no tutorial text " << key;
+    }
+    for (const auto& entry : tutorial)
+      EXPECT_TRUE(english_tutorial.count(entry.first)) << "tutorial text " << entry.first << " is not in English";
   }
 }
 

@@ -1,6 +1,7 @@
 // The scene loader's timeline on fake scenes with manual clocks.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/canvas.h"
@@ -11,6 +12,7 @@
 #include "game/ui/GUIManager.h"
 #include "game/ui/ProgressBarControl.h"
 #include "platform/log.h"
+#include "platform/run_report.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -31,6 +33,7 @@ class SceneLoader : public ::testing::Test {
     te->register_scene("A", empty);
     te->register_scene("B", empty);
     te->register_scene("Game", empty);
+    te->register_scene("IntroMap", empty);
     te->register_scene("Main", [this](engine::Engine& e, engine::Scene&) {
       engine::Object* m = e.create_object("Managers");
       loader = m->add_component<MySceneManager>();
@@ -70,8 +73,7 @@ TEST_F(SceneLoader, FirstLoadShowsNoScreenAndFadesInAsSoonAsLoaded) {
   });
   EXPECT_FALSE(screen_seen);
   EXPECT_FALSE(loader->first);
-  EXPECT_EQ(loader->cur_scene, "IntroMap");  // not registered here: the load fails and ends
-  // Unknown scene: done at once; the overlay still fades away.
+  EXPECT_EQ(loader->cur_scene, "IntroMap");
   te.run_for(0.6);
   EXPECT_FLOAT_EQ(fade->drawn_alpha(), 0.0f);
 }
@@ -144,6 +146,79 @@ TEST_F(SceneLoader, SecondLoadWhileOneRunsIsRefusedWithALogLine) {
   StepUntil([&] { return !loader->IsLoading(); });
   EXPECT_TRUE(te->is_scene_loaded("A"));
   EXPECT_FALSE(te->is_scene_loaded("B"));
+}
+
+// A scene the game is played in that cannot be built (the first after the
+// boot, the battle) stops the game as a broken installation does: the plain
+// message names the scene and why, and the loop then exits without saving.
+TEST_F(SceneLoader, AFirstOrBattleSceneThatCannotBeBuiltStopsTheGame) {
+  platform::LogCapture quiet;
+  platform::clear_run_report();
+  const auto broken = [](engine::Engine&, engine::Scene&) -> void { throw std::runtime_error("no map picture"); };
+  te->register_scene("IntroMap", broken);
+  loader->first = true;
+  loader->RegisterUI(ui);
+  loader->Load();
+  StepUntil([&] { return !loader->IsLoading(); });
+  EXPECT_EQ(platform::fatal_message(),
+            "The game cannot start: its screen 'IntroMap' could not be built (no map picture). Reinstalling the game "
+            "mends this; your saved game has not been touched.");
+  EXPECT_FALSE(te->is_scene_loaded("IntroMap"));
+  EXPECT_FALSE(ui->active_self());
+
+  // The battle, reached from another scene: the same.
+  platform::clear_run_report();
+  loader->LoadScene("A");
+  StepUntil([&] { return !loader->IsLoading(); });
+  ASSERT_TRUE(te->is_scene_loaded("A"));
+  EXPECT_TRUE(platform::fatal_message().empty());
+  te->register_scene("Game", broken);
+  loader->LoadScene("Game");
+  StepUntil([&] { return !loader->IsLoading(); });
+  EXPECT_NE(platform::fatal_message().find("its screen 'Game' could not be built (no map picture)"), std::string::npos)
+      << platform::fatal_message();
+  platform::clear_run_report();
+}
+
+// Any other scene that cannot be built (it throws, or no such scene is
+// registered) gives the player back the scene it was to replace, with one
+// log line; the switch ends as usual and the next one works.
+TEST_F(SceneLoader, AnyOtherSceneThatCannotBeBuiltBringsBackTheOneItReplaced) {
+  platform::clear_run_report();
+  int built_a = 0;
+  te->register_scene("A", [&](engine::Engine& e, engine::Scene&) {
+    ++built_a;
+    e.create_object("content of A");
+  });
+  te->register_scene("Broken", [](engine::Engine&, engine::Scene&) -> void { throw std::runtime_error("bad layout"); });
+  struct Row {
+    const char* scene;
+    const char* why;
+  } rows[] = {{"Broken", "bad layout"}, {"Nowhere", "the scene 'Nowhere' is not registered"}};
+  loader->first = true;
+  loader->LoadScene("A");
+  StepUntil([&] { return !loader->IsLoading(); });
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scene);
+    built_a = 0;
+    platform::LogCapture log;
+    loader->LoadScene(row.scene);
+    StepUntil([&] { return !loader->IsLoading(); });
+    EXPECT_TRUE(platform::fatal_message().empty()) << platform::fatal_message();
+    EXPECT_TRUE(log.contains(platform::LogLevel::error, std::string("MySceneManager: the scene '") + row.scene +
+                                                            "' could not be built (" + row.why +
+                                                            "); the game stays on 'A'"));
+    EXPECT_EQ(built_a, 1);
+    EXPECT_TRUE(te->is_scene_loaded("A"));
+    EXPECT_EQ(loader->cur_scene, "A");
+    EXPECT_FALSE(screen->active_self());
+    te.run_for(0.6);
+    EXPECT_FLOAT_EQ(fade->drawn_alpha(), 0.0f);
+  }
+  loader->LoadScene("B");
+  StepUntil([&] { return !loader->IsLoading(); });
+  EXPECT_TRUE(te->is_scene_loaded("B"));
+  EXPECT_FALSE(te->is_scene_loaded("A"));
 }
 
 TEST(AnimLoadTextTest, PulsesBetweenExactlyZeroAndOneAndStopsWhilePaused) {

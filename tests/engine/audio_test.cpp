@@ -235,3 +235,42 @@ TEST_F(AudioTest, NoDeviceRunsSilentWithOneLogLine) {
 }
 
 }  // namespace
+
+// Long clips stream from their file: the same length as decoded, heard for
+// that long in silent mode.
+TEST_F(AudioTest, LongClipsStreamWithTheirLengthAndOneAtATime) {
+  engine::ClipPtr short_clip = wav(0.5);
+  engine::ClipPtr music = wav(8.0);  // 8 s at 22,050 Hz: past the streaming size
+  ASSERT_TRUE(short_clip && music);
+  EXPECT_FALSE(short_clip->streamed());
+  EXPECT_TRUE(music->streamed());
+  EXPECT_NEAR(music->length(), 8.0f, 1e-4f);
+  const uint64_t v = audio().play(music, 1.0f, false, MixerGroup::music);
+  te_.run_for(7.9);
+  EXPECT_TRUE(audio().is_playing(v));
+  te_.run_for(0.2);
+  EXPECT_FALSE(audio().is_playing(v));
+}
+
+TEST_F(AudioTest, OnADeviceOneLongClipStreamsAtATime) {
+  DriverOverride dummy("dummy");
+  DeviceBackend backend;
+  engine::EngineConfig config;
+  config.backend = &backend;
+  engine::Engine device_engine(config);
+  AudioSystem& a = device_engine.audio();
+  ASSERT_EQ(a.mode(), AudioSystem::Mode::device);
+  write_wav(dir_ / "first.wav", 8.0);
+  write_wav(dir_ / "second.wav", 9.0);
+  engine::ClipPtr first = a.load_clip_file((dir_ / "first.wav").string());
+  engine::ClipPtr second = a.load_clip_file((dir_ / "second.wav").string());
+  ASSERT_TRUE(first && second && first->streamed() && second->streamed());
+  const uint64_t one = a.play(first, 1.0f, true, MixerGroup::music);
+  EXPECT_TRUE(a.is_playing(one));
+  const uint64_t two = a.play(second, 0.5f, true, MixerGroup::music);
+  EXPECT_FALSE(a.is_playing(one));
+  EXPECT_TRUE(a.is_playing(two));
+  EXPECT_FLOAT_EQ(a.output_level(two), 0.5f);
+  a.stop(two);
+  EXPECT_FALSE(a.is_playing(two));
+}

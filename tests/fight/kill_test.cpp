@@ -319,7 +319,7 @@ TEST_F(KillTest, CurrentEnemyInfoOutOfRangeClamps) {
     EXPECT_EQ(gm->m_LoadNPCInfo.id, c.expect_id) << c.id;
     EXPECT_EQ(gm->m_LoadNPCInfo.enemy_type, c.expect_type) << c.id;
     EXPECT_EQ(gm->m_LoadedEnemyStrong, c.expect_strong) << c.id;
-    EXPECT_EQ(log.contains("[CurrentEnemyInfo]"), c.expect_id != 5) << c.id;
+    EXPECT_EQ(log.contains("save: clamped CurrentEnemyInfo <"), c.expect_id != 5) << c.id;
   }
   // The clamped enemy comes back as a whole.
   gm->Load("<CurrentEnemyInfo><id>99</id><enemy_type>0</enemy_type><cur_enemy_strong>9</cur_enemy_strong>"

@@ -3,11 +3,7 @@
 // per "frame" and counts frames while the requests are out.
 #include "platform/http.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,49 +12,17 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/support/loopback.h"
+
 namespace {
 
-std::string percent_decode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else if (s[i] == '+') {
-      out += ' ';
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
+using testing_support::closed_port;
 
 // "a=1&b=2" as the ordered, decoded list "a=1|b=2|".
 std::string decoded_fields(const std::string& body) {
   std::string out;
-  size_t pos = 0;
-  while (pos <= body.size() && !body.empty()) {
-    size_t amp = body.find('&', pos);
-    std::string pair = body.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
-    size_t eq = pair.find('=');
-    out += percent_decode(pair.substr(0, eq)) + "=" + percent_decode(pair.substr(eq + 1)) + "|";
-    if (amp == std::string::npos) break;
-    pos = amp + 1;
-  }
+  for (const auto& [name, value] : testing_support::form_fields(body)) out += name + "=" + value + "|";
   return out;
-}
-
-// A port on 127.0.0.1 where nothing listens.
-int closed_port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 class HttpTest : public ::testing::Test {

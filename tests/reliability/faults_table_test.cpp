@@ -399,6 +399,19 @@ std::vector<Row> Rows() {
                     Write(c.Save(), file);
                   },
                   [](Case&) { return Frames(); }, kToldUnreadable, {"not clean UTF-8 text"}, 0, KeptAsideAndNewGame});
+  rows.push_back({"a lock read, then a later section broken: kept aside, and the new game is not locked",
+                  [](Case& c) {
+                    GoodSave(c);
+                    std::string plain = FixturePlain();
+                    const size_t at = plain.find("<EndLockTime>") + 13;
+                    plain.replace(at, plain.find("</EndLockTime>") - at, "2999-01-01 00:00:00");
+                    Write(c.Save(), Encrypt(Replace(plain, "<token_sent>False</token_sent>", "<token_sent>maybe</token_sent>")));
+                  },
+                  [](Case&) { return Frames(); }, kToldUnreadable, {"section InGameNoticeManager: 'maybe' is not a boolean"}, 0,
+                  [](Case& c) {
+                    KeptAsideAndNewGame(c);
+                    EXPECT_EQ(c.SavedText().value_or("").find("2999-01-01"), std::string::npos) << "the lock survived";
+                  }});
   // ----- values the game can bound: clamped, the rest of the save kept -----
   rows.push_back({"a negative dust, NaN and Infinity in floats and volumes",
                   [](Case& c) {

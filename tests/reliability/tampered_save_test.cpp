@@ -8,8 +8,11 @@
 #include <functional>
 #include <random>
 
+#include "game/combat/GameBlocker.h"
+#include "game/combat/NPCSystem.h"
 #include "platform/crypto.h"
 #include "platform/log.h"
+#include "platform/text_format.h"
 #include "tests/reliability/reliability_fixture.h"
 
 namespace reliability {
@@ -80,6 +83,23 @@ class TamperedSave : public RealSave {
     NewRun();
   }
 
+  // The battle's lock panel, hidden, as the battle scene binds it: its
+  // section is then read into it rather than passed over.
+  GameBlocker* BindLock() {
+    engine::Engine& e = engine::Engine::current();
+    engine::Object* panel = e.create_object("lock_panel");
+    auto* blocker = panel->add_component<GameBlocker>();
+    blocker->m_TimerView = e.create_object("timer", panel)->add_component<engine::Text>();
+    blocker->m_BuyPriseView = e.create_object("price", panel)->add_component<engine::Text>();
+    panel->set_active(false);
+    GameManager::Instance()->m_GameBlocker = blocker;
+    return blocker;
+  }
+
+  // An enemy roster of kRoster kinds, as the database gives every run.
+  static constexpr int kRoster = 12;
+  void GiveRoster() { NPCSystem::Instance()->npc_list.assign(kRoster, NPCInfo{}); }
+
   std::vector<Case> Cases() {
     std::vector<Case> cases;
     auto add = [&](std::string name, std::string file) { cases.push_back({std::move(name), std::move(file)}); };
@@ -128,6 +148,14 @@ class TamperedSave : public RealSave {
                               "<test_lvl_bonus_after_rebirth>0<", "<test_lvl_bonus_after_rebirth>3<"),
                       "<back_level>False</back_level>", "<back_level>maybe</back_level>"));
 
+    // An hour's lock read, then a later section broken: the new game starts
+    // without it.
+    const std::string no_end = "<EndLockTime>" + platform::format_datetime(0.0) + "</EndLockTime>";
+    const double in_an_hour = engine::Engine::current().local_now() + 3600.0;
+    add_plain("a lock read, then a later section broken",
+              Replace(Replace(plain, no_end, "<EndLockTime>" + platform::format_datetime(in_an_hour) + "</EndLockTime>"),
+                      "<token_sent>False</token_sent>", "<token_sent>maybe</token_sent>"));
+
     // Text that decrypts but is no save of ours.
     add_plain("a container without the UserInfo section", Replace(plain, SectionOf(plain, "UserInfo"), ""));
     add_plain("a container of garbage text", "<save_data>\nnot a save at all\n</save_data>");
@@ -170,6 +198,20 @@ class TamperedSave : public RealSave {
         {"NaN in a sign characteristic", "hold_power", "NaN", "0", "RPGSignManager characteristics set 1 <hold_power>"},
         {"a negative soul level", "lvl", "-3", "1", "SoulInfo dmg <lvl>"},
         {"a negative onboarding state", "state", "-2", "0", "GameFlowManager <state>"},
+        {"NaN in a death-mark factor", "reduce_mnstr_hp", "NaN", "1", "DeadController <reduce_mnstr_hp>"},
+        {"Infinity in a death-mark factor", "reduce_user_hp", "Infinity", "1", "DeadController <reduce_user_hp>"},
+        {"-Infinity in a death-mark factor", "up_user_dmg", "-Infinity", "1", "DeadController <up_user_dmg>"},
+        {"a negative death-mark count", "count_death_marks", "-1", "0", "DeadController <count_death_marks>"},
+        {"a death-mark count past the last mark", "count_death_marks", "25", "10", "DeadController <count_death_marks>"},
+        {"a negative level at the end of a run", "cache_lvl_end", "-4", "0", "DeadController <cache_lvl_end>"},
+        {"a negative group in the enemy's hit points", "cur_enemy_hp", "5,-1", "0", "CurrentEnemyInfo <cur_enemy_hp>"},
+        {"negative enemy armour", "cur_enemy_armor", "-8", "0", "CurrentEnemyInfo <cur_enemy_armor>"},
+        {"a negative rebirth bonus", "test_lvl_bonus_after_rebirth", "-3", "0",
+         "CurrentEnemyInfo <test_lvl_bonus_after_rebirth>"},
+        {"an enemy tier past the leader", "cur_enemy_strong", "9", "4", "CurrentEnemyInfo <cur_enemy_strong>"},
+        {"a negative enemy tier", "cur_enemy_strong", "-1", "0", "CurrentEnemyInfo <cur_enemy_strong>"},
+        {"a negative enemy to bring back", "old_cur_enemy_id", "-2", "0", "BackLevel <old_cur_enemy_id>"},
+        {"an enemy to bring back past the roster", "old_cur_enemy_id", "40", "11", "BackLevel <old_cur_enemy_id>"},
     };
   }
 
@@ -191,6 +233,7 @@ TEST_F(TamperedSave, EveryCaseIsKeptAsideAndANewGameStarts) {
     // A data folder of its own, in memory where there is one (hundreds of saves).
     testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
     NewRun();
+    GameBlocker* lock = BindLock();
     WriteSave(c.file);
     ASSERT_NO_THROW(sls->Load());
 
@@ -213,6 +256,11 @@ TEST_F(TamperedSave, EveryCaseIsKeptAsideAndANewGameStarts) {
     EXPECT_FALSE(platform::file_exists(case_dir.file("sdata.kvd")));
     EXPECT_TRUE(sls->loaded);
     EXPECT_EQ(sls->BuildContainer(), defaults) << "the owners are not at a new game";
+    // No lock read before the failure survives it, nor shows a frame later.
+    EXPECT_FALSE(lock->IsGameStillBlocked());
+    t->step();
+    EXPECT_FALSE(lock->Shown());
+    EXPECT_FALSE(lock->object().active_self());
 
     // The new game saves beside the kept file.
     sls->Save();
@@ -248,6 +296,7 @@ TEST_F(TamperedSave, EveryBoundableValueIsClampedAndTheRestKept) {
     SCOPED_TRACE(c.name);
     testing_support::TempDir case_dir(true, testing_support::TempDir::Place::kMemory);
     NewRun();
+    GiveRoster();
     WriteSave(Encrypt(WithElement(plain, c.element, c.text)));
     platform::LogCapture log;
     ASSERT_NO_THROW(sls->Load());

@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -23,6 +18,7 @@
 #include "platform/crypto.h"
 #include "platform/http.h"
 #include "tests/rewards/rewards_fixture.h"
+#include "tests/support/loopback.h"
 #include "tests/support/test_engine.h"
 
 namespace rewards_test {
@@ -33,47 +29,6 @@ using testing_support::TestEngine;
 constexpr const char* kKey = "0123456789abcdef-test-key";
 constexpr const char* kRunning = "1.4.2";
 constexpr double kTimeout = 0.5;
-
-std::string PercentDecode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i] == '+' ? ' ' : s[i];
-    }
-  }
-  return out;
-}
-
-// The form's fields in order.
-std::vector<std::pair<std::string, std::string>> Fields(const std::string& body) {
-  std::vector<std::pair<std::string, std::string>> out;
-  size_t pos = 0;
-  while (pos < body.size()) {
-    size_t amp = body.find('&', pos);
-    const std::string pair = body.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
-    const size_t eq = pair.find('=');
-    out.emplace_back(PercentDecode(pair.substr(0, eq)), PercentDecode(pair.substr(eq + 1)));
-    if (amp == std::string::npos) break;
-    pos = amp + 1;
-  }
-  return out;
-}
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 struct Received {
   std::string scenario;
@@ -212,7 +167,7 @@ TEST_F(WebClient, TheStartUpExchangeSetsNeedUpgradeOnlyForANewerVersion) {
       std::lock_guard<std::mutex> lock(mutex_);
       received_.clear();
     }
-    NetworkManager* n = Client(Url(c.scenario, c.refused_port ? ClosedPort() : 0));
+    NetworkManager* n = Client(Url(c.scenario, c.refused_port ? testing_support::closed_port() : 0));
     te_->step();
     EXPECT_TRUE(n->wait_server);
     const auto began = std::chrono::steady_clock::now();
@@ -227,7 +182,7 @@ TEST_F(WebClient, TheStartUpExchangeSetsNeedUpgradeOnlyForANewerVersion) {
     for (size_t i = 0; i < got.size() && i < 2; ++i) EXPECT_EQ(got[i].script, scripts[i]);
     // Each request's fields, in order: the device, its hash with the key, a fresh number.
     for (const Received& r : got) {
-      const auto fields = Fields(r.body);
+      const auto fields = testing_support::form_fields(r.body);
       ASSERT_EQ(fields.size(), 3u);
       EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"id", app_.id}));
       EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"cache", platform::md5_hex(app_.id + kKey)}));
@@ -247,7 +202,7 @@ TEST_F(WebClient, TheSupportMessageOpensItsWindowOverTheOthers) {
                         {"refused", true, "FailureSendEmail"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    NetworkManager* n = Client(Url(c.scenario, c.refused_port ? ClosedPort() : 0));
+    NetworkManager* n = Client(Url(c.scenario, c.refused_port ? testing_support::closed_port() : 0));
     services_->labels = {{"L_support_email", "a+b@x.org"},
                          {"L_support_title", "Hi & bye = yes?"},
                          {"L_support_descr", "line one\nline two \xD0\x96 100%"}};
@@ -266,7 +221,7 @@ TEST_F(WebClient, TheSupportMessageOpensItsWindowOverTheOthers) {
     const std::vector<Received> got = ReceivedNow();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].script, "send_email");
-    const auto fields = Fields(got[0].body);
+    const auto fields = testing_support::form_fields(got[0].body);
     ASSERT_EQ(fields.size(), 6u);
     const char* names[] = {"id", "cache", "email", "title", "descr", "random"};
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(fields[i].first, names[i]);

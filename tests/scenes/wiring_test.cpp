@@ -32,6 +32,11 @@
 #include "game/core/LanguageSystem.h"
 #include "game/core/MySceneManager.h"
 #include "game/core/PauseControl.h"
+#include "game/rewards/CBtnsManager.h"
+#include "game/rewards/DropUrnDialogView.h"
+#include "game/rewards/ShopManager.h"
+#include "game/rewards/UIUrnView.h"
+#include "game/rewards/UrnSystem.h"
 #include "game/rewards/WispManager.h"
 #include "game/tutorial/TutAnims.h"
 #include "game/tutorial/TutStages.h"
@@ -239,6 +244,26 @@ TEST_F(Wiring, EveryReferenceTheSceneSetsIsSet) {
       // The wisps.
       {"WispManager.raycast_cam", [&] { return bool(wisps.raycast_cam); }},
       {"WispManager.targets", [&] { return bool(wisps.flame) && bool(wisps.hp_pos) && bool(wisps.pool_conteiner) && bool(wisps.wisp_obj); }},
+      // The miracle panel, the urn dialog and the offer column.
+      {"UrnSystem.sprites", [&] { UrnSystem* u = h->manager<UrnSystem>(); return u && All(u->sprites, 5); }},
+      {"UrnSystem.urn_views", [&] { UrnSystem* u = h->manager<UrnSystem>(); return u && All(u->urn_views, UrnSystem::kSlots); }},
+      {"ShopManager.views",
+       [&] {
+         ShopManager* s = h->manager<ShopManager>();
+         return s && All(s->item_views, 20) && bool(s->shop_item_controller) && bool(s->mir_icon) && All(s->mir_sprites, 8);
+       }},
+      {"CBtnsManager.references",
+       [&] {
+         CBtnsManager* c = h->manager<CBtnsManager>();
+         return c && bool(c->container) && All(c->icons, 3) && bool(c->glow) && bool(c->glow2) && bool(c->miracle_scrollview) &&
+                bool(c->miracle_scroll);
+       }},
+      {"DropUrnDialogView",
+       [&] {
+         DropUrnDialogView* d = Any<DropUrnDialogView>();
+         return d && bool(d->illustration) && bool(d->name) && bool(d->wait) && bool(d->minus) && bool(d->btn_open_now) &&
+                bool(d->btn_wait) && bool(d->btn_see_video) && All(d->sprites, 3);
+       }},
   };
   for (const Row& row : rows) EXPECT_TRUE(row.set()) << row.field << " is not set by the scene";
 }

@@ -1,6 +1,7 @@
-// A steady fight, headless: automatic blows at the tap cap on a card that
-// strikes back, with element statuses on the enemy; one frame (update and
-// draw list) per iteration.
+// The fight's logic alone, headless: automatic blows at the tap cap on a card
+// that strikes back, with element statuses on the enemy, and no scene built
+// around it (a handful of objects, an empty draw list). One frame per
+// iteration. The real scene, drawn, is bench_fight_scene.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_world.h"
@@ -15,7 +16,7 @@ namespace {
 
 using bench::World;
 
-void BM_SteadyFightFrame(benchmark::State& state) {
+void BM_FightLogicFrame(benchmark::State& state) {
   World w;
   std::vector<NPCInfo> roster(12);
   for (int i = 0; i < 12; ++i) {
@@ -52,7 +53,7 @@ void BM_SteadyFightFrame(benchmark::State& state) {
     gm->user.cur_hp = gm->user.hp;
   }
 }
-BENCHMARK(BM_SteadyFightFrame)->Iterations(3000)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FightLogicFrame)->Iterations(3000)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
