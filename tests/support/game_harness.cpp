@@ -167,6 +167,20 @@ bool GameHarness::drag_on(const std::string& object_name, engine::Vec2 canvas_de
   return true;
 }
 
+bool GameHarness::run_until_playing(const std::function<bool()>& done, int max_frames) {
+  for (int i = 0; i < max_frames; ++i) {
+    if (TutorialManager* t = manager<TutorialManager>(); t && t->nowTutorial) {
+      const TutorialStep played = play_tutorial_stage(1);
+      if (!played.closed) return false;
+      if (!played.independent) tutorial_stages_played.push_back(played.stage);
+      continue;
+    }
+    if (done()) return true;
+    step();
+  }
+  return done();
+}
+
 GameHarness::TutorialStep GameHarness::tutorial_close() {
   TutorialManager* t = manager<TutorialManager>();
   if (!t || !t->nowTutorial) return {};

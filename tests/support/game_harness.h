@@ -111,6 +111,12 @@ class GameHarness {
   TutorialStep play_tutorial_stage(int max_frames = 600);
   // The same for the stage on screen now; nothing (stage -1) when none is up.
   TutorialStep tutorial_close();
+  // Steps until `done` holds, as a player who reads and closes every
+  // tutorial stage that comes up on the way (each as play_tutorial_stage);
+  // false after `max_frames` frames of waiting.
+  bool run_until_playing(const std::function<bool()>& done, int max_frames = 3000);
+  // The stages closed on the way by run_until_playing, in order.
+  std::vector<int> tutorial_stages_played;
 
   // The back key (Escape on the desktop), released in the next frame.
   void back_key();
