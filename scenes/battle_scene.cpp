@@ -60,8 +60,8 @@ constexpr Vec2 kEssencePos{150.0f, -280.0f};
 // Unlocked one after another by the onboarding (by count: 1, 2, 3, 5, 6, 7):
 // the statistics tab, the miracle tab, the concentration bar, the two other
 // signs' miniatures, the sign tab, and with the first adventure key the
-// adventure tab. They stand shown from the start while the tutorial that
-// unlocks them is not in the game.
+// adventure tab. They start hidden: the onboarding's start-up shows those
+// its saved count has opened.
 constexpr const char* kOnboardingObjects[] = {"tab_0", "tab_1", "PB_concentration", "mini_sign_defend", "mini_sign_magic",
                                               "tab_2", "tab_3"};
 }  // namespace layout
@@ -192,8 +192,10 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
   // The interface objects the onboarding unlocks, in the order it unlocks them.
   flow->objs.clear();
   for (const char* name : layout::kOnboardingObjects) {
-    if (Object* o = FindInInterface(scene, name))
+    if (Object* o = FindInInterface(scene, name)) {
+      o->set_active(false);
       flow->objs.emplace_back(o);
+    }
     else
       platform::log_error(std::string("build_battle: no onboarding object ") + name);
   }

@@ -60,11 +60,13 @@ int TapWisps(GameHarness& h) {
 // false if the player died first or it never died.
 bool StrikeUntilKill(GameHarness& h, int max_taps = 4000) {
   GameManager* gm = Battle(h);
-  if (!gm || !h.run_until([&] { return EnemyReady(h); }, 900)) return false;
+  if (!gm || !h.run_until_playing([&] { return EnemyReady(h); }, 900)) return false;
   CardView* card = gm->cur_enemy_view.get();
   for (int taps = 0; taps < max_taps; ++taps) {
-    if (gm->cur_enemy_view.get() != card || card->dead) return h.run_until([&] { return EnemyReady(h); }, 900);
+    if (gm->cur_enemy_view.get() != card || card->dead) return h.run_until_playing([&] { return EnemyReady(h); }, 900);
     if (gm->now_kill_user || h.shown("GameBlocker")) return false;
+    // A tutorial stage over the fight is read and closed first.
+    if (h.tutorial_close().stage >= 0) continue;
     h.tap(kCardPoint);
     h.step();
   }
@@ -90,12 +92,12 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   GameHarness h;
   // Boot and the intro's skip.
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
-  ASSERT_TRUE(h.run_until([&] { return h.find("IntroTap") && h.reachable(*h.find("IntroTap")); }, 600));
+  ASSERT_TRUE(h.run_until_playing([&] { return h.find("IntroTap") && h.reachable(*h.find("IntroTap")); }, 600));
   ASSERT_TRUE(h.touch("IntroTap"));
   ASSERT_TRUE(h.run_until_scene("Game"));
   // The window's first focus at start, as the desktop reports it.
   h.foreground();
-  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h); }, 2000)) << "no enemy after the walk";
+  ASSERT_TRUE(h.run_until_playing([&] { return EnemyReady(h); }, 2000)) << "no enemy after the walk";
   EXPECT_EQ(h.label("L_stage"), "1/10");
   EXPECT_FALSE(h.label("L_enemy_name").empty());
   GameManager* gm = Battle(h);
@@ -107,7 +109,7 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   EXPECT_EQ(h.label("L_stage"), "2/10");
   h.run_for(0.7);
   EXPECT_GT(TapWisps(h), 0) << "the kill dropped no wisps to tap";
-  ASSERT_TRUE(h.run_until([&] { return WispsInTheAir(h) == 0; }, 400)) << "wisps never arrived";
+  ASSERT_TRUE(h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400)) << "wisps never arrived";
   EXPECT_NE(h.label("L_dust"), dust_at_start);
 
   // Dust spent on each characteristic: a tap buys one level, a hold several.
@@ -115,7 +117,7 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
     ASSERT_TRUE(StrikeUntilKill(h));
     h.run_for(0.7);
     TapWisps(h);
-    ASSERT_TRUE(h.run_until([&] { return WispsInTheAir(h) == 0; }, 400));
+    ASSERT_TRUE(h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400));
   }
   const std::string vigor = h.label("L_vigor_lvl");
   ASSERT_TRUE(h.touch("buy_vigor"));
@@ -142,7 +144,7 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   DeadController* marks = h.manager<DeadController>();
   ASSERT_NE(marks, nullptr);
   const int marks_before = marks->count_death_marks;
-  ASSERT_TRUE(h.run_until([&] { return h.shown("GameBlocker"); }, 60000)) << "the enemy never brought the player down";
+  ASSERT_TRUE(h.run_until_playing([&] { return h.shown("GameBlocker"); }, 60000)) << "the enemy never brought the player down";
   EXPECT_EQ(marks->count_death_marks, marks_before + 1);
   EXPECT_TRUE(gm->back_level);
   EXPECT_FLOAT_EQ(h.engine().time().time_scale, 0.0f);
@@ -154,20 +156,20 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   h.step(5);
   EXPECT_EQ(h.videos().shows.size(), 1u);
   h.test_engine().wall_clock().advance(5 * 60 + 1);
-  ASSERT_TRUE(h.run_until([&] { return !h.shown("GameBlocker"); }, 300)) << "the lock did not end 10 minutes early";
+  ASSERT_TRUE(h.run_until_playing([&] { return !h.shown("GameBlocker"); }, 300)) << "the lock did not end 10 minutes early";
   // The new death mark's card waits for its close; the idle pause for resume.
   CloseOverlays(h);
-  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h); }, 900)) << "no enemy after the lock";
+  ASSERT_TRUE(h.run_until_playing([&] { return EnemyReady(h); }, 900)) << "no enemy after the lock";
   EXPECT_LT(h.bar("PB_death_marks"), 1.0f) << "the death-mark bar does not show the new mark";
 
   // Back a level: the strip offers the way on; its next button leaves
   // back-level mode and the run advances again.
   ASSERT_TRUE(gm->back_level);
   ASSERT_TRUE(StrikeUntilKill(h));
-  ASSERT_TRUE(h.run_until([&] { return h.find("btn_next_lvl") && h.reachable(*h.find("btn_next_lvl")); }, 300))
+  ASSERT_TRUE(h.run_until_playing([&] { return h.find("btn_next_lvl") && h.reachable(*h.find("btn_next_lvl")); }, 300))
       << "no way back to the next level";
   ASSERT_TRUE(h.touch("btn_next_lvl"));
-  ASSERT_TRUE(h.run_until([&] { return !gm->back_level && EnemyReady(h); }, 900)) << "back-level mode never left";
+  ASSERT_TRUE(h.run_until_playing([&] { return !gm->back_level && EnemyReady(h); }, 900)) << "back-level mode never left";
   EXPECT_EQ(gm->user.cur_test_lvl, 2);
   const int stage_before = gm->cur_stage;
   ASSERT_TRUE(StrikeUntilKill(h));
@@ -177,16 +179,16 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   // tutorial's stages reach: its step joins this journey with the tutorial.
 
   // Background, quit and a restart: everything as it was.
-  ASSERT_TRUE(h.run_until([&] { return WispsInTheAir(h) == 0; }, 400));
+  ASSERT_TRUE(h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400));
   const std::string dust = h.label("L_dust"), stage = h.label("L_stage"), level_vigor = h.label("L_vigor_lvl");
   const int soul_shards = gm->soul.soul_shards;
   h.background();
   h.quit();
   h.restart();
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
-  ASSERT_TRUE(h.run_until([&] { return h.find("IntroTap") && h.reachable(*h.find("IntroTap")); }, 600));
+  ASSERT_TRUE(h.run_until_playing([&] { return h.find("IntroTap") && h.reachable(*h.find("IntroTap")); }, 600));
   ASSERT_TRUE(h.touch("IntroTap"));
-  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h); }, 2000));
+  ASSERT_TRUE(h.run_until_playing([&] { return EnemyReady(h); }, 2000));
   gm = Battle(h);
   EXPECT_EQ(h.label("L_dust"), dust);
   EXPECT_EQ(h.label("L_stage"), stage);

@@ -127,6 +127,8 @@ class Player {
     GameHarness::Options o;
     o.test_scene = true;
     o.boot = false;
+    // The income earned away, not the tutorial (whose stages pause the game).
+    o.tutorial_over = true;
     return o;
   }
   void Reach() {

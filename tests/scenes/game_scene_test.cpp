@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "game/tutorial/TutorialManager.h"
 #include "engine/canvas.h"
 #include "engine/controls.h"
 #include "engine/graphic.h"
@@ -51,6 +52,8 @@ class GameScene : public ::testing::Test {
     if (!h) h = std::make_unique<GameHarness>(o);
     ASSERT_TRUE(h->run_until_scene("Game"));
     h->run_for(1.5);
+    // A new player's first tutorial stage comes 2.5 s in: read and closed.
+    if (TutorialManager* t = h->manager<TutorialManager>(); t && t->cur_stage == 0) h->play_tutorial_stage(60);
     gm = h->manager<GameManager>();
     ASSERT_NE(gm, nullptr);
     ASSERT_FALSE(gm->isMove);
@@ -438,6 +441,7 @@ TEST_F(GameScene, TheDeveloperRowIsThereOnlyWithTheFlag) {
   GameHarness::Options o;
   o.test_scene = true;
   o.developer = true;
+  o.tutorial_over = true;
   h = std::make_unique<GameHarness>(o);
   ASSERT_TRUE(h->run_until_scene("Game"));
   h->run_for(1.5);
