@@ -51,18 +51,26 @@ void GameHarness::boot() { engine().load_scene("Main"); }
 
 void GameHarness::write_save_past_tutorial() {
   {
-    // A scratch engine over the same data folder: a new game's sections as
-    // the game writes them, but for the tutorial's and the onboarding's.
+    // A first start of the game over the same data folder, played up to the
+    // battle (before the tutorial's first stage comes), then saved by the
+    // game itself with the tutorial over.
     TestEngine scratch(options_.seed);
-    SaveLoadSystem* save = SaveLoadSystem::Instance();
-    save->Load();
+    scenes::register_all(scratch.engine());
+    scenes::boot_options(scratch.engine()).test_scene = true;
+    scratch.engine().load_scene("Main");
+    for (int i = 0; i < 3000; ++i) {
+      MySceneManager* loader = MySceneManager::Instance();
+      if (scratch.engine().is_scene_loaded("Game") && loader && !loader->IsLoading()) break;
+      scratch.step();
+    }
+    scratch.run_for(1.0);
     TutorialManager::Instance()->Load(
         "\t<TutorialManager>\t\t<isEnded>False</isEnded>\t\t<cur_stage>20</cur_stage>"
         "\t\t<cur_stage_tmp>-1</cur_stage_tmp>\t\t<isIndepShows_0>False</isIndepShows_0>\t</TutorialManager>");
     // Every feature the onboarding unlocks stands open, as it stood before
     // the tutorial was in the game.
     GameFlowManager::Instance()->obj_count = 7;
-    save->Save();
+    SaveLoadSystem::Instance()->Save();
   }
   platform::Preferences::instance().reload();
 }
