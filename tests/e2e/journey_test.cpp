@@ -10,6 +10,7 @@
 #include "engine/camera.h"
 #include "game/combat/CardView.h"
 #include "game/combat/DeadController.h"
+#include "game/character/RPGSystem.h"
 #include "game/combat/GameManager.h"
 #include "game/core/MegaInt.h"
 #include "game/rewards/WispManager.h"
@@ -127,6 +128,16 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   ASSERT_TRUE(h.touch("buy_dexterity"));
   h.step(2);
   EXPECT_NE(h.label("L_dexterity_lvl"), dexterity);
+  // The new player's dust pays for two levels; the hold waits for more.
+  const RPGSystem* rpg = h.manager<RPGSystem>();
+  ASSERT_NE(rpg, nullptr);
+  while (!(gm->user.dust >= rpg->GetCostCharacteristic()) && gm->cur_stage < gm->cur_maxstage) {
+    ASSERT_TRUE(StrikeUntilKill(h));
+    h.run_for(0.7);
+    TapWisps(h);
+    ASSERT_TRUE(h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400));
+  }
+  ASSERT_TRUE(h.run_until_playing([] { return true; }));
   const std::string willpower = h.label("L_willpower_lvl");
   ASSERT_TRUE(h.hold_on("buy_willpower", 2.0));
   h.step(2);
