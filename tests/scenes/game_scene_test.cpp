@@ -49,11 +49,12 @@ class GameScene : public ::testing::Test {
   void Enter() {
     GameHarness::Options o;
     o.test_scene = true;
+    // The screens' own behaviour, not the tutorial that leads a new player
+    // to them (tests/e2e plays that): a game whose tutorial is over.
+    o.tutorial_over = true;
     if (!h) h = std::make_unique<GameHarness>(o);
     ASSERT_TRUE(h->run_until_scene("Game"));
     h->run_for(1.5);
-    // A new player's first tutorial stage comes 2.5 s in: read and closed.
-    if (TutorialManager* t = h->manager<TutorialManager>(); t && t->cur_stage == 0) h->play_tutorial_stage(60);
     gm = h->manager<GameManager>();
     ASSERT_NE(gm, nullptr);
     ASSERT_FALSE(gm->isMove);

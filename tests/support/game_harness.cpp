@@ -66,9 +66,9 @@ void GameHarness::write_save_past_tutorial() {
     scratch.run_for(1.0);
     TutorialManager::Instance()->Load(
         "\t<TutorialManager>\t\t<isEnded>False</isEnded>\t\t<cur_stage>20</cur_stage>"
-        "\t\t<cur_stage_tmp>-1</cur_stage_tmp>\t\t<isIndepShows_0>False</isIndepShows_0>\t</TutorialManager>");
-    // Every feature the onboarding unlocks stands open, as it stood before
-    // the tutorial was in the game.
+        "\t\t<cur_stage_tmp>-1</cur_stage_tmp>\t\t<isIndepShows_0>True</isIndepShows_0>\t</TutorialManager>");
+    // The death mark's card was explained too. Every feature the onboarding
+    // unlocks stands open, as it stood before the tutorial was in the game.
     GameFlowManager::Instance()->obj_count = 7;
     SaveLoadSystem::Instance()->Save();
   }
