@@ -15,6 +15,8 @@
 #include "game/core/MegaInt.h"
 #include "game/rewards/WispManager.h"
 #include "platform/ads.h"
+#include "game/tutorial/TutorialManager.h"
+#include "game/ui/PopupManager.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -68,6 +70,25 @@ bool StrikeUntilKill(GameHarness& h, int max_taps = 4000) {
     if (gm->now_kill_user || h.shown("GameBlocker")) return false;
     // A tutorial stage over the fight is read and closed first.
     if (h.tutorial_close().stage >= 0) continue;
+    // A drop's presentation or the idle pause over the fight: closed.
+    bool closed = false;
+    for (const char* name : {"close", "PauseResume"}) {
+      engine::Object* o = std::string(name) == "close" ? (h.find("FullScreenEffect") ? h.find("FullScreenEffect")->find_descendant(name) : nullptr)
+                                                       : h.find(name);
+      if (o && h.reachable(*o)) {
+        h.touch(o);
+        h.step();
+        closed = true;
+      }
+    }
+    if (closed) continue;
+    // A dropped urn goes into a waiting slot, as the tutorial's card says.
+    if (engine::Object* dialog = h.find("DropUrnDialog"))
+      if (engine::Object* wait = dialog->find_descendant("btn_wait"); wait && h.reachable(*wait)) {
+        h.touch(wait);
+        h.step();
+        continue;
+      }
     h.tap(kCardPoint);
     h.step();
   }
