@@ -206,10 +206,19 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
     if (root->name() == "GameUI")
       if (Object* screen = root->find_descendant("GameScreen")) build_fight_views(e, screen, *gm);
 
-  // The lock panel, over the interface.
-  engine::Canvas* canvas = engine::create_canvas(e, "BattleUI");
-  canvas->sorting_order = 50;
-  Object* panel = engine::create_ui_object(e, "GameBlocker", &canvas->object());
+  // The lock panel covers the game screen and the raised panels, but not the
+  // windows and presentations it may open (its alert, the death mark's card):
+  // it goes into the menus' canvas just before their windows.
+  Object* menus = nullptr;
+  for (Object* root : scene.roots())
+    if (root->name() == "GameMenus") menus = root;
+  if (!menus) {
+    platform::log_error("build_battle: no menus' canvas; the lock gets its own");
+    menus = &engine::create_canvas(e, "BattleUI")->object();
+  }
+  Object* windows = menus->find("Popups");
+  Object* panel = engine::create_ui_object(e, "GameBlocker", menus);
+  if (windows) panel->set_sibling_index(windows->sibling_index());
   engine::rect_of(*panel).stretch_to_parent();
   auto* dim = panel->add_component<engine::Image>();
   dim->sprite = e.resources().load_sprite("Bundles/UI/white");

@@ -53,51 +53,65 @@ int TapWisps(GameHarness& h) {
   for (const auto& w : wisps->pool) {
     if (!w.get() || !w->object().active_self() || w->nowEnd) continue;
     const engine::Vec3 at = wisps->raycast_cam->world_to_screen_point(w->transform().position());
+    // A wisp under a button is left alone: the tap would press the button.
+    const engine::PointerHit hit = h.engine().events().hit_test(h.engine(), {at.x, at.y});
+    if (hit.object != &w->object()) continue;
     h.tap_screen({at.x, at.y});
     ++tapped;
   }
   return tapped;
 }
 
-// Taps the card until the enemy in play dies and the next one can be struck;
-// false if the player died first or it never died.
-bool StrikeUntilKill(GameHarness& h, int max_taps = 4000) {
-  GameManager* gm = Battle(h);
-  if (!gm || !h.run_until_playing([&] { return EnemyReady(h); }, 900)) return false;
-  CardView* card = gm->cur_enemy_view.get();
-  for (int taps = 0; taps < max_taps; ++taps) {
-    if (gm->cur_enemy_view.get() != card || card->dead) return h.run_until_playing([&] { return EnemyReady(h); }, 900);
-    if (gm->now_kill_user || h.shown("GameBlocker")) return false;
-    // A tutorial stage over the fight is read and closed first.
-    if (h.tutorial_close().stage >= 0) continue;
-    // A drop's presentation or the idle pause over the fight: closed.
-    bool closed = false;
-    for (const char* name : {"close", "PauseResume"}) {
-      engine::Object* o = std::string(name) == "close" ? (h.find("FullScreenEffect") ? h.find("FullScreenEffect")->find_descendant(name) : nullptr)
-                                                       : h.find(name);
-      if (o && h.reachable(*o)) {
-        h.touch(o);
-        h.step();
-        closed = true;
-      }
-    }
-    if (closed) continue;
-    // A dropped urn goes into a waiting slot, as the tutorial's card says.
-    if (engine::Object* dialog = h.find("DropUrnDialog"))
-      if (engine::Object* wait = dialog->find_descendant("btn_wait"); wait && h.reachable(*wait)) {
-        h.touch(wait);
-        h.step();
-        continue;
-      }
-    h.tap(kCardPoint);
-    h.step();
-  }
-  return false;
+// Taps the wisps a kill dropped, as a player does, and waits for them all to
+// arrive.
+bool CollectWisps(GameHarness& h) {
+  h.run_for(0.7);
+  TapWisps(h);
+  return h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400);
 }
 
 engine::Object* InWindow(GameHarness& h, const char* window, const char* name) {
   engine::Object* w = h.find(window);
   return w ? w->find_descendant(name) : nullptr;
+}
+
+// Closes one thing over the fight a player must close to play on: a tutorial
+// stage, a drop's presentation, the idle pause, a dropped urn's dialog (the urn
+// goes into a waiting slot, as the tutorial's card says). False if none is up.
+bool CloseWhatCoversTheFight(GameHarness& h) {
+  if (h.tutorial_close().stage >= 0) return true;
+  for (engine::Object* o : {InWindow(h, "FullScreenEffect", "close"), h.find("PauseResume"), InWindow(h, "DropUrnDialog", "btn_wait")})
+    if (o && h.reachable(*o)) {
+      h.touch(o);
+      h.step();
+      return true;
+    }
+  return false;
+}
+
+// Plays on until the enemy in play can be struck, closing what covers the fight.
+bool WaitForEnemy(GameHarness& h, int max_frames = 900) {
+  for (int i = 0; i < max_frames; ++i) {
+    if (EnemyReady(h)) return true;
+    if (!CloseWhatCoversTheFight(h)) h.step();
+  }
+  return EnemyReady(h);
+}
+
+// Taps the card until the enemy in play dies and the next one can be struck;
+// false if the player died first or it never died.
+bool StrikeUntilKill(GameHarness& h, int max_taps = 4000) {
+  GameManager* gm = Battle(h);
+  if (!gm || !WaitForEnemy(h)) return false;
+  CardView* card = gm->cur_enemy_view.get();
+  for (int taps = 0; taps < max_taps; ++taps) {
+    if (gm->cur_enemy_view.get() != card || card->dead) return WaitForEnemy(h);
+    if (gm->now_kill_user || h.shown("GameBlocker")) return false;
+    if (CloseWhatCoversTheFight(h)) continue;
+    h.tap(kCardPoint);
+    h.step();
+  }
+  return false;
 }
 
 // Closes what a player must close to play on: a full-screen presentation and
@@ -134,12 +148,11 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   ASSERT_TRUE(h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400)) << "wisps never arrived";
   EXPECT_NE(h.label("L_dust"), dust_at_start);
 
-  // Dust spent on each characteristic: a tap buys one level, a hold several.
+  // Dust spent on two characteristics, a level for each tap (the held buy
+  // waits for the dust of the weaker level, after the death).
   for (int i = 0; i < 3 && gm->cur_stage < 6; ++i) {
     ASSERT_TRUE(StrikeUntilKill(h));
-    h.run_for(0.7);
-    TapWisps(h);
-    ASSERT_TRUE(h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400));
+    ASSERT_TRUE(CollectWisps(h));
   }
   const std::string vigor = h.label("L_vigor_lvl");
   ASSERT_TRUE(h.touch("buy_vigor"));
@@ -149,21 +162,6 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   ASSERT_TRUE(h.touch("buy_dexterity"));
   h.step(2);
   EXPECT_NE(h.label("L_dexterity_lvl"), dexterity);
-  // The new player's dust pays for two levels; the hold waits for more.
-  const RPGSystem* rpg = h.manager<RPGSystem>();
-  ASSERT_NE(rpg, nullptr);
-  while (!(gm->user.dust >= rpg->GetCostCharacteristic()) && gm->cur_stage < gm->cur_maxstage) {
-    ASSERT_TRUE(StrikeUntilKill(h));
-    h.run_for(0.7);
-    TapWisps(h);
-    ASSERT_TRUE(h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400));
-  }
-  ASSERT_TRUE(h.run_until_playing([] { return true; }));
-  const std::string willpower = h.label("L_willpower_lvl");
-  ASSERT_TRUE(h.hold_on("buy_willpower", 2.0));
-  h.step(2);
-  EXPECT_NE(h.label("L_willpower_lvl"), willpower) << "a held willpower button bought nothing";
-
   // On to the boss, whose death raises the level.
   while (gm->cur_stage < gm->cur_maxstage) ASSERT_TRUE(StrikeUntilKill(h)) << "stage " << gm->cur_stage;
   EXPECT_EQ(h.label("L_stage"), "BOSS");
@@ -198,6 +196,23 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   // back-level mode and the run advances again.
   ASSERT_TRUE(gm->back_level);
   ASSERT_TRUE(StrikeUntilKill(h));
+  // The weaker level's kills are safe dust: farmed for a held buy of several
+  // willpower levels.
+  const RPGSystem* rpg = h.manager<RPGSystem>();
+  ASSERT_NE(rpg, nullptr);
+  // The weak enemies here fall fast, so wisps keep coming: the taps go on
+  // until the dust is there, not until the air is clear.
+  for (int kills = 0; kills < 40 && !(gm->user.dust >= rpg->GetCostCharacteristic() * 3.0f); ++kills) {
+    ASSERT_TRUE(StrikeUntilKill(h));
+    h.run_for(0.7);
+    TapWisps(h);
+    h.run_for(0.5);
+  }
+  ASSERT_TRUE(gm->user.dust >= rpg->GetCostCharacteristic() * 3.0f) << "the back level paid too little dust";
+  const int willpower = gm->user.willpower;
+  ASSERT_TRUE(h.hold_on("buy_willpower", 2.0));
+  h.step(2);
+  EXPECT_GE(std::stoi(h.label("L_willpower_lvl")), willpower + 2) << "a held willpower button did not repeat";
   ASSERT_TRUE(h.run_until_playing([&] { return h.find("btn_next_lvl") && h.reachable(*h.find("btn_next_lvl")); }, 300))
       << "no way back to the next level";
   ASSERT_TRUE(h.touch("btn_next_lvl"));
