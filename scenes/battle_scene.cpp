@@ -60,8 +60,8 @@ constexpr Vec2 kEssencePos{150.0f, -280.0f};
 // Unlocked one after another by the onboarding (by count: 1, 2, 3, 5, 6, 7):
 // the statistics tab, the miracle tab, the concentration bar, the two other
 // signs' miniatures, the sign tab, and with the first adventure key the
-// adventure tab. They stand shown from the start while the tutorial that
-// unlocks them is not in the game.
+// adventure tab. They start hidden: the onboarding's start-up shows those
+// its saved count has opened.
 constexpr const char* kOnboardingObjects[] = {"tab_0", "tab_1", "PB_concentration", "mini_sign_defend", "mini_sign_magic",
                                               "tab_2", "tab_3"};
 }  // namespace layout
@@ -192,8 +192,10 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
   // The interface objects the onboarding unlocks, in the order it unlocks them.
   flow->objs.clear();
   for (const char* name : layout::kOnboardingObjects) {
-    if (Object* o = FindInInterface(scene, name))
+    if (Object* o = FindInInterface(scene, name)) {
+      o->set_active(false);
       flow->objs.emplace_back(o);
+    }
     else
       platform::log_error(std::string("build_battle: no onboarding object ") + name);
   }
@@ -204,10 +206,19 @@ void build_battle(engine::Engine& e, engine::Scene& scene) {
     if (root->name() == "GameUI")
       if (Object* screen = root->find_descendant("GameScreen")) build_fight_views(e, screen, *gm);
 
-  // The lock panel, over the interface.
-  engine::Canvas* canvas = engine::create_canvas(e, "BattleUI");
-  canvas->sorting_order = 50;
-  Object* panel = engine::create_ui_object(e, "GameBlocker", &canvas->object());
+  // The lock panel covers the game screen and the raised panels, but not the
+  // windows and presentations it may open (its alert, the death mark's card):
+  // it goes into the menus' canvas just before their windows.
+  Object* menus = nullptr;
+  for (Object* root : scene.roots())
+    if (root->name() == "GameMenus") menus = root;
+  if (!menus) {
+    platform::log_error("build_battle: no menus' canvas; the lock gets its own");
+    menus = &engine::create_canvas(e, "BattleUI")->object();
+  }
+  Object* windows = menus->find("Popups");
+  Object* panel = engine::create_ui_object(e, "GameBlocker", menus);
+  if (windows) panel->set_sibling_index(windows->sibling_index());
   engine::rect_of(*panel).stretch_to_parent();
   auto* dim = panel->add_component<engine::Image>();
   dim->sprite = e.resources().load_sprite("Bundles/UI/white");

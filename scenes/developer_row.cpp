@@ -41,6 +41,7 @@ engine::Object* build_developer_row(engine::Object* settings_content) {
                              pal::kSmall * 2 / 3),
                  "dev_row");
   DeveloperRow r(row, O::kDeveloperItemsX);
+  build_tutorial_developer_items(r);
   build_card_developer_items(r);
   return row;
 }

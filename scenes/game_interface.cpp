@@ -57,6 +57,7 @@
 #include "scenes/layout/palette.h"
 #include "scenes/reward_screens.h"
 #include "scenes/scene_parts.h"
+#include "scenes/tutorial_scene.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
@@ -1239,6 +1240,7 @@ void build_game_interface(engine::Engine& e, engine::Scene&) {
   binder->hp_disable = screen.hp_disable;
   // The mark card's pictures: 0 enemy hit points, 1 the player's, 2 damage.
   binder->dead_mark_sprites = {b.Sprite("dead_mark_enemy"), b.Sprite("dead_mark_hp"), b.Sprite("dead_mark_dmg")};
+  build_tutorial_overlay(e, root, menus);
 }
 
 }  // namespace scenes

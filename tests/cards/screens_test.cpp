@@ -196,6 +196,8 @@ GameHarness::Options Developer() {
   GameHarness::Options o;
   o.test_scene = true;
   o.developer = true;
+  // The card screens in a running battle, not the tutorial before them.
+  o.tutorial_over = true;
   return o;
 }
 

@@ -57,6 +57,8 @@ TEST(BootToGame, SavesOnBackgroundAndFindsTheSameStateAfterARestart) {
 TEST(BootToGame, TheResumeButtonEndsTheIdlePause) {
   GameHarness h;
   ReachGame(h);
+  // A new player's first tutorial stage holds its own pause until closed.
+  ASSERT_EQ(h.play_tutorial_stage(300).stage, 0);
   auto* pause = h.manager<PauseControl>();
   ASSERT_NE(pause, nullptr);
   pause->Pause(true, true);

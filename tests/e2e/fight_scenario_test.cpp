@@ -35,7 +35,7 @@ void ReachFirstEnemy(GameHarness& h) {
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
   ASSERT_TRUE(h.press("IntroTap"));
   ASSERT_TRUE(h.run_until_scene("Game"));
-  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h); }, 2000)) << "no enemy after the walk";
+  ASSERT_TRUE(h.run_until_playing([&] { return EnemyReady(h); }, 2000)) << "no enemy after the walk";
 }
 
 int ActiveWisps(GameHarness& h) {
@@ -57,11 +57,13 @@ void KillCurrentEnemy(GameHarness& h) {
   int taps = 0;
   while (gm->cur_enemy_view.get() == card && !card->dead) {
     gm->user.cur_hp = gm->user.hp;
+    // A tutorial stage over the fight is read and closed first.
+    if (h.tutorial_close().stage >= 0) continue;
     h.tap(kCardPoint);
     h.step();
     ASSERT_LT(++taps, 3000) << "the enemy never died";
   }
-  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h); }, 600)) << "no next enemy";
+  ASSERT_TRUE(h.run_until_playing([&] { return EnemyReady(h); }, 600)) << "no next enemy";
 }
 
 TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
@@ -102,7 +104,7 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   const int homing_before = homing();
   h.tap_screen({at.x, at.y});
   EXPECT_EQ(homing(), homing_before + 1) << "the tap did not reach the wisp";
-  ASSERT_TRUE(h.run_until([&] { return ActiveWisps(h) == 0; }, 300)) << "wisps never arrived";
+  ASSERT_TRUE(h.run_until_playing([&] { return ActiveWisps(h) == 0; }, 300)) << "wisps never arrived";
   EXPECT_GT(gm->user.dust, dust_before);
   EXPECT_EQ(h.label("L_dust"), gm->user.dust.ToString());
 
@@ -133,7 +135,7 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   EXPECT_TRUE(h.shown("GameBlocker"));
   EXPECT_FLOAT_EQ(h.engine().time().time_scale, 0.0f);
   h.test_engine().wall_clock().advance(15 * 60 + 1);
-  ASSERT_TRUE(h.run_until([&] { return !h.shown("GameBlocker"); }, 300)) << "the lock never ended";
+  ASSERT_TRUE(h.run_until_playing([&] { return !h.shown("GameBlocker"); }, 300)) << "the lock never ended";
   // The new death mark's card is presented and waits for its OK; the idle
   // player was paused meanwhile, and the resume button goes on.
   if (engine::Object* effect = h.find("FullScreenEffect")) {
@@ -143,11 +145,11 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   if (h.manager<PauseControl>()->OverlayShown()) {
     ASSERT_TRUE(h.press("PauseResume"));
   }
-  ASSERT_TRUE(h.run_until([&] { return EnemyReady(h); }, 900)) << "no enemy after the lock";
+  ASSERT_TRUE(h.run_until_playing([&] { return EnemyReady(h); }, 900)) << "no enemy after the lock";
   EXPECT_TRUE(gm->back_level);
 
   // Background (the save), quit, restart: the same enemy, stage and dust.
-  ASSERT_TRUE(h.run_until([&] { return ActiveWisps(h) == 0; }, 300));
+  ASSERT_TRUE(h.run_until_playing([&] { return ActiveWisps(h) == 0; }, 300));
   // Paused first, so the quit's own frame changes nothing in the fight.
   h.manager<PauseControl>()->Pause(true, false);
   h.step();
@@ -163,7 +165,7 @@ TEST(FightScenario, FromTheFirstTapToTheBossAndBackAfterARestart) {
   ASSERT_TRUE(h.press("IntroTap"));
   // Looked at in the frame the card comes back: on a back level the passive
   // damage wears the enemy down from then on.
-  ASSERT_TRUE(h.run_until([&] { return Battle(h) && Battle(h)->cur_enemy_view.get(); }, 2000));
+  ASSERT_TRUE(h.run_until_playing([&] { return Battle(h) && Battle(h)->cur_enemy_view.get(); }, 2000));
   gm = Battle(h);
   EXPECT_EQ(gm->cur_enemy.id, enemy_id);
   EXPECT_EQ(gm->cur_enemy_hp.ToSaveString(), enemy_hp.ToSaveString());

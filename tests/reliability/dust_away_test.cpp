@@ -18,6 +18,7 @@
 
 #include "game/character/RPGSystem.h"
 #include "game/combat/GameFlowManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/combat/GameManager.h"
 #include "game/core/MySceneManager.h"
 #include "game/core/SaveLoadSystem.h"
@@ -133,8 +134,10 @@ class Player {
     for (int i = 0; i < 3000 && !Loaded(); ++i) Step();
     ASSERT_TRUE(Loaded());
     Run(1.0);
-    // Past the onboarding states that offer nothing; saved with the game.
+    // Past the onboarding states that offer nothing, and past the tutorial
+    // (whose stages would pause the game); saved with the game.
     flow().state = 2;
+    if (TutorialManager* t = h_.manager<TutorialManager>()) t->cur_stage = 20;
   }
 
   bool Loaded() {

@@ -3,14 +3,19 @@
 // met, its reward claimed in the achievement list; then, with the keys a run
 // of bosses would have brought, the last adventure chosen on its panel and
 // fought through to its last boss, whose reward is shown before the location
-// comes back. Only touches, holds and drags on what is on screen; the
-// managers are read to know when to stop, never called to act.
+// comes back. A new player: each tutorial stage that comes up on the way is
+// read and closed through its overlay (GameHarness::tutorial_close,
+// run_until_playing). Only touches, holds and drags on what is on screen; the
+// managers are read to know when to stop, never called to act, but for the
+// boss drops that stand in for a run of bosses.
 #include <gtest/gtest.h>
 
 #include "engine/text.h"
+#include "game/combat/DropChanceLogic.h"
 #include "game/core/Managers.h"
 #include "game/rewards/AchivementsManager.h"
 #include "game/rewards/AdventureSystem.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/NavigationManager.h"
 #include "tests/rewards/rewards_fixture.h"
 
@@ -38,8 +43,18 @@ void CloseAsAPlayer(GameHarness& h) {
   }
 }
 
+bool TutorialUp(GameHarness& h) {
+  TutorialManager* t = h.manager<TutorialManager>();
+  return t && t->nowTutorial;
+}
+
 bool WaitAsAPlayer(GameHarness& h, int max_frames = 900) {
   for (int i = 0; i < max_frames; ++i) {
+    // A tutorial stage is read and closed first: it pauses the fight.
+    if (TutorialUp(h)) {
+      if (!h.tutorial_close().closed) return false;
+      continue;
+    }
     if (EnemyReady(h)) return true;
     CloseAsAPlayer(h);
     h.step();
@@ -55,6 +70,10 @@ void StrikeDown(GameHarness& h) {
   CardView* card = gm->cur_enemy_view.get();
   for (int taps = 0; gm->cur_enemy_view.get() == card && !card->dead; ++taps) {
     ASSERT_LT(taps, 3000) << "the enemy never died";
+    if (TutorialUp(h)) {
+      ASSERT_TRUE(h.tutorial_close().closed) << "a tutorial stage over the fight did not close";
+      continue;
+    }
     gm->user.cur_hp = gm->user.hp;
     h.tap(kCardPoint);
     h.step();
@@ -64,7 +83,8 @@ void StrikeDown(GameHarness& h) {
 TEST(RewardsJourney, AnAchievementClaimedAndAnAdventurePlayedToItsLastBoss) {
   GameHarness h;
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
-  ASSERT_TRUE(h.press("IntroTap"));
+  ASSERT_TRUE(h.run_until_playing([&] { return h.find("IntroTap") && h.reachable(*h.find("IntroTap")); }, 600));
+  ASSERT_TRUE(h.touch("IntroTap"));
   ASSERT_TRUE(h.run_until_scene("Game"));
   ASSERT_TRUE(WaitAsAPlayer(h, 2000));
   AchivementsManager* achievements = Find<AchivementsManager>();
@@ -75,7 +95,7 @@ TEST(RewardsJourney, AnAchievementClaimedAndAnAdventurePlayedToItsLastBoss) {
   ASSERT_TRUE(WaitAsAPlayer(h));
   const std::string essence = h.label("L_essence");
   ASSERT_TRUE(h.touch("AchivButton"));
-  ASSERT_TRUE(h.run_until([&] { return h.shown("claim"); }, 120)) << "the reward is not offered";
+  ASSERT_TRUE(h.run_until_playing([&] { return h.shown("claim"); }, 120)) << "the reward is not offered";
   const engine::Object* descr = h.find("AchivementsPanel")->find_descendant("descr");
   ASSERT_NE(descr, nullptr);
   EXPECT_EQ(descr->get_component<engine::Text>()->text, "Strike the enemy 50 times");
@@ -85,20 +105,33 @@ TEST(RewardsJourney, AnAchievementClaimedAndAnAdventurePlayedToItsLastBoss) {
   EXPECT_TRUE(h.shown("state_progress"));
   ASSERT_TRUE(h.touch(h.find("AchivementsPanel")->find_descendant("back")));
   NavigationManager* nav = h.manager<NavigationManager>();
-  ASSERT_TRUE(h.run_until([&] { return nav->nowGameScreen() && !nav->isAnimSomething(); }, 120));
+  ASSERT_TRUE(h.run_until_playing([&] { return nav->nowGameScreen() && !nav->isAnimSomething(); }, 120));
 
-  // The keys of ten scroll pieces, as bosses would have dropped them.
+  // The keys of ten scroll pieces, as bosses would have dropped them: nine
+  // counted in, the tenth through a boss's own drop, whose first key opens
+  // the adventure tab (a new player's bosses drop keys only far into the
+  // onboarding).
   AdventureSystem* adventures = h.manager<AdventureSystem>();
   ASSERT_NE(adventures, nullptr);
-  adventures->key_counts[AdventureSystem::kForgottenBound] = 10;
+  adventures->key_counts[AdventureSystem::kForgottenBound] = 9;
+  Battle(h)->DropBoss(DropType::AncientScrollPieces);
+  ASSERT_TRUE(h.run_until_playing([&] { return h.shown("FullScreenEffect"); }, 120)) << "the key's drop is not shown";
+  ASSERT_TRUE(h.run_until_playing(
+      [&] {
+        CloseAsAPlayer(h);
+        return !h.manager<VFXManager>()->now_full_effect;
+      },
+      300))
+      << "the key's drop cannot be closed";
   ASSERT_TRUE(WaitAsAPlayer(h));
+  ASSERT_EQ(adventures->key_counts[AdventureSystem::kForgottenBound], 10);
   const std::string location_stage = h.label("L_stage");
 
   // The adventure panel, scrolled to the last adventure, and its start.
   ASSERT_TRUE(h.touch("gp_toggle"));
-  ASSERT_TRUE(h.run_until([&] { return !nav->isAnimSomething() && h.shown("tab_3"); }, 120));
+  ASSERT_TRUE(h.run_until_playing([&] { return !nav->isAnimSomething() && h.shown("tab_3"); }, 120));
   ASSERT_TRUE(h.touch("tab_3"));
-  ASSERT_TRUE(h.run_until([&] { return !nav->isAnimSomething() && h.shown("adventure_4"); }, 200));
+  ASSERT_TRUE(h.run_until_playing([&] { return !nav->isAnimSomething() && h.shown("adventure_4"); }, 200));
   EXPECT_EQ(h.label("L_adv_keys_4"), "x10");
   EXPECT_EQ(h.label("L_adv_price_4"), "10");
   engine::Object* start = h.find("adventure_4")->find_descendant("start");
@@ -107,7 +140,7 @@ TEST(RewardsJourney, AnAchievementClaimedAndAnAdventurePlayedToItsLastBoss) {
     h.step(20);
   }
   ASSERT_TRUE(h.touch(start)) << "the last adventure's start is out of reach";
-  ASSERT_TRUE(h.run_until([&] { return !nav->isAnimSomething() && nav->nowGameScreen(); }, 200));
+  ASSERT_TRUE(h.run_until_playing([&] { return !nav->isAnimSomething() && nav->nowGameScreen(); }, 200));
   EXPECT_FALSE(h.shown("LevelStrip"));
   EXPECT_EQ(h.label("adventure_name"), "Forgotten Bound");
 
@@ -123,9 +156,9 @@ TEST(RewardsJourney, AnAchievementClaimedAndAnAdventurePlayedToItsLastBoss) {
     boss_met = boss_met || boss;
     StrikeDown(h);
     if (boss) {
-      reward_shown = h.run_until([&] { return h.shown("FullScreenEffect"); }, 60);
+      reward_shown = h.run_until_playing([&] { return h.shown("FullScreenEffect"); }, 60);
       CloseAsAPlayer(h);
-      ASSERT_TRUE(h.run_until(
+      ASSERT_TRUE(h.run_until_playing(
           [&] {
             CloseAsAPlayer(h);
             return !h.shown("adventure_name");

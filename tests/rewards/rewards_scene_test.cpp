@@ -106,6 +106,8 @@ class HeldHttp final : public platform::HttpClient {
 GameHarness::Options StraightToGame() {
   GameHarness::Options o;
   o.test_scene = true;
+  // The rewards' screens, not the tutorial that leads a new player to them.
+  o.tutorial_over = true;
   return o;
 }
 
@@ -415,6 +417,8 @@ TEST(RewardScenes, AnOutdatedGameIsHeldAtNeedUpgrade) {
   ServiceSettings settings;
   GameHarness h(StraightToGame());
   HeldHttp http;
+  // The save the game starts from (the tutorial over): it must stay as it is.
+  const std::optional<std::string> saved = platform::read_binary_file(h.data_file("sdata.kvd"));
   ASSERT_TRUE(h.run_until_scene("Game"));
   NetworkManager* network = Find<NetworkManager>();
   ASSERT_NE(network, nullptr);
@@ -440,7 +444,7 @@ TEST(RewardScenes, AnOutdatedGameIsHeldAtNeedUpgrade) {
   // And nothing is saved.
   h.background();
   h.step();
-  EXPECT_FALSE(platform::file_exists(h.data_file("sdata.kvd")));
+  EXPECT_EQ(platform::read_binary_file(h.data_file("sdata.kvd")), saved);
 }
 
 TEST(RewardScenes, TheSupportFormSendsWhatWasTyped) {

@@ -192,6 +192,10 @@ TEST(LanguageButtons, PressingAButtonSwitchesTheLanguageAndNamesStayInTheirOwnLa
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
   ASSERT_TRUE(h.press("IntroTap"));
   ASSERT_TRUE(h.run_until_scene("Game"));
+  // A new player: the tutorial's first stage is read and closed before the row is touched.
+  const GameHarness::TutorialStep first = h.play_tutorial_stage();
+  ASSERT_EQ(first.stage, 0);
+  ASSERT_TRUE(first.closed);
   engine::Canvas* canvas = engine::create_canvas(h.engine(), "SettingsCanvas");
   engine::Object* row = h.engine().instantiate(
       [canvas](engine::Engine& e, engine::Object*) { return scenes::build_language_buttons(e, &canvas->object()); });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "game/tutorial/TutorialManager.h"
 #include "engine/canvas.h"
 #include "engine/controls.h"
 #include "engine/graphic.h"
@@ -48,6 +49,9 @@ class GameScene : public ::testing::Test {
   void Enter() {
     GameHarness::Options o;
     o.test_scene = true;
+    // The screens' own behaviour, not the tutorial that leads a new player
+    // to them (tests/e2e plays that): a game whose tutorial is over.
+    o.tutorial_over = true;
     if (!h) h = std::make_unique<GameHarness>(o);
     ASSERT_TRUE(h->run_until_scene("Game"));
     h->run_for(1.5);
@@ -438,6 +442,7 @@ TEST_F(GameScene, TheDeveloperRowIsThereOnlyWithTheFlag) {
   GameHarness::Options o;
   o.test_scene = true;
   o.developer = true;
+  o.tutorial_over = true;
   h = std::make_unique<GameHarness>(o);
   ASSERT_TRUE(h->run_until_scene("Game"));
   h->run_for(1.5);

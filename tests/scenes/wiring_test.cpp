@@ -3,6 +3,8 @@
 // the scene must set is one more row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@
 #include "game/rewards/UIUrnView.h"
 #include "game/rewards/UrnSystem.h"
 #include "game/rewards/WispManager.h"
+#include "game/tutorial/TutAnims.h"
+#include "game/tutorial/TutStages.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/BuyBtnController.h"
 #include "game/ui/EffectScripts.h"
 #include "game/ui/NavigationManager.h"
@@ -261,6 +266,157 @@ TEST_F(Wiring, EveryReferenceTheSceneSetsIsSet) {
        }},
   };
   for (const Row& row : rows) EXPECT_TRUE(row.set()) << row.field << " is not set by the scene";
+}
+
+// One stage's lift lists: the elements, their real parents and the
+// containers above the overlay they go into.
+struct Lift {
+  std::vector<TutRect> elements;
+  std::vector<TutObj> mains;
+  std::vector<TutObj> conteiners;
+};
+
+template <class T>
+Lift One(const T* s) {
+  return {s->objs_on_first_plane, {s->main_conteiner}, {s->conteiner}};
+}
+template <class T>
+Lift Two(const T* s) {
+  return {s->objs_on_first_plane, {s->main_conteiner}, {s->conteiner[0], s->conteiner[1]}};
+}
+
+// The lift lists of the stage with that id (-1 the independent one); no
+// elements for the stages that lift nothing.
+Lift LiftOf(TutorialManager& t, int id) {
+  TutorialLogic* s = id < 0 ? t.indep_objs[0].get() : t.objs[static_cast<size_t>(id)].get();
+  if (auto* x = dynamic_cast<TutStage_02*>(s)) return Two(x);
+  if (auto* x = dynamic_cast<TutStage_04*>(s)) {
+    Lift l = Two(x);
+    l.elements.insert(l.elements.end(), x->objs_on_first_plane_special.begin(), x->objs_on_first_plane_special.end());
+    return l;
+  }
+  if (auto* x = dynamic_cast<TutStage_05*>(s)) return {{x->objs_on_first_plane[0]}, {x->main_conteiner[0]}, {x->conteiner[0]}};
+  if (auto* x = dynamic_cast<TutStage_06*>(s)) return Two(x);
+  if (auto* x = dynamic_cast<TutStage_08*>(s))
+    return {x->objs_on_first_plane, {x->main_conteiners[0], x->main_conteiners[1]}, {x->conteiners[0], x->conteiners[1]}};
+  if (auto* x = dynamic_cast<TutStage_09*>(s)) return Two(x);
+  if (auto* x = dynamic_cast<TutStage_10*>(s)) return One(x);
+  if (auto* x = dynamic_cast<TutStage_11*>(s)) return Two(x);
+  if (auto* x = dynamic_cast<TutStage_13*>(s)) return Two(x);
+  if (auto* x = dynamic_cast<TutStageFourPages*>(s)) return One(x);
+  if (auto* x = dynamic_cast<TutStage_16*>(s)) return One(x);
+  if (auto* x = dynamic_cast<TutStage_17*>(s)) return One(x);
+  if (auto* x = dynamic_cast<TutStage_19*>(s))
+    // Element 3 is only shown in place, in its container above the overlay.
+    return {{x->objs_on_first_plane.begin(), x->objs_on_first_plane.begin() + 3}, {x->main_conteiner[0], x->main_conteiner[1]},
+            {x->conteiner[0], x->conteiner[1]}};
+  if (auto* x = dynamic_cast<TutStage_21*>(s)) return One(x);
+  if (auto* x = dynamic_cast<TutStage_22*>(s)) return Two(x);
+  if (auto* x = dynamic_cast<IndepTutStage_01*>(s)) return One(x);
+  return {};
+}
+
+bool SameRect(engine::Object& a, engine::Object& b) {
+  engine::Vec3 ca[4], cb[4];
+  engine::rect_of(a).world_corners(ca);
+  engine::rect_of(b).world_corners(cb);
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(ca[i].x - cb[i].x) > 0.01f || std::abs(ca[i].y - cb[i].y) > 0.01f || std::abs(ca[i].z - cb[i].z) > 0.01f)
+      return false;
+  return true;
+}
+
+TEST_F(Wiring, TheTutorialsSceneReferencesAreSet) {
+  TutorialManager* t_ = h->manager<TutorialManager>();
+  ASSERT_NE(t_, nullptr);
+  TutorialManager& t = *t_;
+  const std::vector<Row> rows = {
+      {"TutorialManager.fade", [&] { return bool(t.fade) && t.fade->alpha == 0.0f && !t.fade->blocks_raycasts; }},
+      {"TutorialManager.continue_obj", [&] { return bool(t.continue_obj) && t.continue_obj->alpha == 0.0f; }},
+      {"TutorialManager.spec_objs", [&] { return All(t.spec_objs, TutorialManager::kHintCount); }},
+      {"TutorialManager.objs", [&] { return All(t.objs, TutorialManager::kStageCount); }},
+      {"TutorialManager.indep_objs", [&] { return All(t.indep_objs, 1); }},
+      {"TutorialLogic.alpha_control (every stage)",
+       [&] {
+         for (auto& s : t.objs)
+           if (!s || !s->alpha_control || s->alpha_control->alpha != 0.0f || s->object().active_self()) return false;
+         return t.indep_objs[0] && bool(t.indep_objs[0]->alpha_control);
+       }},
+      {"hints start hidden", [&] {
+         for (auto& o : t.spec_objs)
+           if (!o || o->active_self()) return false;
+         return true;
+       }},
+      {"ShowNextAnimation on hint 5 only",
+       [&] {
+         for (int i = 0; i < TutorialManager::kHintCount; ++i) {
+           auto* next = t.spec_objs[static_cast<size_t>(i)]->get_component<ShowNextAnimation>();
+           if ((next != nullptr) != (i == 5) || (next && !next->m_activateOnDisable)) return false;
+         }
+         return true;
+       }},
+      {"TutStage_04: page 0 inactive, the special card last",
+       [&] {
+         auto* s = dynamic_cast<TutStage_04*>(t.objs[3].get());
+         return s && s->stage_objs.size() == 5 && All(s->stage_objs) && !s->stage_objs[0]->active_self() &&
+                All(s->objs_on_first_plane_special, 1);
+       }},
+      {"TutStage_20.glows", [&] {
+         auto* s = dynamic_cast<TutStage_20*>(t.objs[19].get());
+         return s && All(s->glows, 3) && All(s->objs_on_first_plane, 1);
+       }},
+      {"TutStage_05.btns", [&] {
+         auto* s = dynamic_cast<TutStage_05*>(t.objs[4].get());
+         return s && All(s->btns, 2) && !s->btns[0]->active_self() && !s->btns[1]->active_self();
+       }},
+      {"TutStage_18.mslot1_glow", [&] {
+         auto* s = dynamic_cast<TutStage_18*>(t.objs[17].get());
+         return s && bool(s->mslot1_glow);
+       }},
+      {"TutStage_19.glow", [&] {
+         auto* s = dynamic_cast<TutStage_19*>(t.objs[18].get());
+         return s && bool(s->glow) && All(s->objs_on_first_plane, 4);
+       }},
+      {"TutStage_01.tap_obj / TutStage_03.arrow", [&] {
+         auto* s0 = dynamic_cast<TutStage_01*>(t.objs[0].get());
+         auto* s2 = dynamic_cast<TutStage_03*>(t.objs[2].get());
+         return s0 && s2 && bool(s0->tap_obj) && bool(s2->arrow);
+       }},
+      {"the paging counts",
+       [&] {
+         const int kCounts[TutorialManager::kStageCount] = {0, 0, 0, 3, 2, 0, 0, 3, 0, 0, 2, 0, 1, 1, 3, 0, 1, 1, 3, 0, 0, 1, 3, 3, 3};
+         for (int i = 0; i < TutorialManager::kStageCount; ++i)
+           if (t.objs[static_cast<size_t>(i)]->continue_count != kCounts[i]) return false;
+         return t.indep_objs[0]->continue_count == 0;
+       }},
+  };
+  for (const Row& row : rows) EXPECT_TRUE(row.set()) << row.field << " is not set by the scene";
+
+  // Every lift list: its elements are real interface elements under their
+  // real parent, each container draws above the overlay, lets taps through,
+  // and lies exactly on the rect of its main container.
+  engine::Object* fade = &t.fade->object();
+  for (int id = -1; id < TutorialManager::kStageCount; ++id) {
+    const Lift l = LiftOf(t, id);
+    for (size_t k = 0; k < l.elements.size(); ++k) {
+      ASSERT_TRUE(l.elements[k]) << "stage " << id << " element " << k;
+      engine::Object* parent = l.elements[k]->object().parent();
+      bool under_a_main = false;
+      for (const TutObj& m : l.mains) under_a_main = under_a_main || (m && parent == m.get());
+      // Stage 19's highlight and stage 18's Insert mark stand in their containers.
+      for (const TutObj& c : l.conteiners) under_a_main = under_a_main || (c && parent == c.get());
+      EXPECT_TRUE(under_a_main) << "stage " << id << " element " << l.elements[k]->object().name() << " is not under its main container";
+    }
+    for (size_t k = 0; k < l.conteiners.size(); ++k) {
+      ASSERT_TRUE(l.conteiners[k]) << "stage " << id << " conteiner " << k;
+      engine::Object& c = *l.conteiners[k].get();
+      engine::Object& m = *l.mains[std::min(k, l.mains.size() - 1)].get();
+      EXPECT_TRUE(SameRect(c, m)) << "stage " << id << " conteiner " << k << " is not on " << m.name();
+      EXPECT_EQ(c.get_component_in_parent<engine::Canvas>(), fade->get_component_in_parent<engine::Canvas>());
+      EXPECT_GT(c.parent()->sibling_index(), fade->sibling_index()) << "stage " << id << ": its conteiner is under the overlay";
+      EXPECT_FALSE(engine::group_state_of(c).blocks_raycasts) << "stage " << id << ": lifted elements would take taps";
+    }
+  }
 }
 
 TEST_F(Wiring, TheRewardedVideoServiceStartsFromTheSettings) {

@@ -6,7 +6,10 @@
 #include "engine/event_system.h"
 #include "engine/rect_transform.h"
 #include "engine/text.h"
+#include "game/combat/GameFlowManager.h"
 #include "game/core/MySceneManager.h"
+#include "game/core/SaveLoadSystem.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/ProgressBarControl.h"
 #include "platform/preferences.h"
@@ -23,6 +26,7 @@ GameHarness::GameHarness(Options options) : options_(options) {
   platform::set_rewarded_videos(&videos_);
   platform::set_http(&http_);
   platform::set_app_services(&app_);
+  if (options_.tutorial_over) write_save_past_tutorial();
   make_engine();
   if (options_.boot) boot();
 }
@@ -44,6 +48,32 @@ void GameHarness::make_engine() {
 }
 
 void GameHarness::boot() { engine().load_scene("Main"); }
+
+void GameHarness::write_save_past_tutorial() {
+  {
+    // A first start of the game over the same data folder, played up to the
+    // battle (before the tutorial's first stage comes), then saved by the
+    // game itself with the tutorial over.
+    TestEngine scratch(options_.seed);
+    scenes::register_all(scratch.engine());
+    scenes::boot_options(scratch.engine()).test_scene = true;
+    scratch.engine().load_scene("Main");
+    for (int i = 0; i < 3000; ++i) {
+      MySceneManager* loader = MySceneManager::Instance();
+      if (scratch.engine().is_scene_loaded("Game") && loader && !loader->IsLoading()) break;
+      scratch.step();
+    }
+    scratch.run_for(1.0);
+    TutorialManager::Instance()->Load(
+        "\t<TutorialManager>\t\t<isEnded>False</isEnded>\t\t<cur_stage>20</cur_stage>"
+        "\t\t<cur_stage_tmp>-1</cur_stage_tmp>\t\t<isIndepShows_0>True</isIndepShows_0>\t</TutorialManager>");
+    // The death mark's card was explained too. Every feature the onboarding
+    // unlocks stands open, as it stood before the tutorial was in the game.
+    GameFlowManager::Instance()->obj_count = 7;
+    SaveLoadSystem::Instance()->Save();
+  }
+  platform::Preferences::instance().reload();
+}
 
 bool GameHarness::run_until(const std::function<bool()>& done, int max_frames) {
   for (int i = 0; i < max_frames; ++i) {
@@ -143,6 +173,49 @@ bool GameHarness::drag_on(const std::string& object_name, engine::Vec2 canvas_de
   }
   testing_support::release(*test_engine_, end);
   return true;
+}
+
+bool GameHarness::run_until_playing(const std::function<bool()>& done, int max_frames) {
+  for (int i = 0; i < max_frames; ++i) {
+    if (TutorialManager* t = manager<TutorialManager>(); t && t->nowTutorial) {
+      const TutorialStep played = play_tutorial_stage(1);
+      if (!played.closed) return false;
+      if (!played.independent) tutorial_stages_played.push_back(played.stage);
+      continue;
+    }
+    if (done()) return true;
+    step();
+  }
+  return done();
+}
+
+GameHarness::TutorialStep GameHarness::tutorial_close() {
+  TutorialManager* t = manager<TutorialManager>();
+  if (!t || !t->nowTutorial) return {};
+  return play_tutorial_stage(1);
+}
+
+GameHarness::TutorialStep GameHarness::play_tutorial_stage(int max_frames) {
+  TutorialStep played;
+  TutorialManager* t = manager<TutorialManager>();
+  if (!t || !run_until([&] { return t->nowTutorial; }, max_frames)) return played;
+  // A stage has few pages; a stage that never closes is a fault, not a loop.
+  constexpr int kMaxTaps = 12;
+  while (t->nowTutorial && played.pages < kMaxTaps) {
+    // The prompt starts about a second of real time after the stage is up.
+    if (!run_until([&] { return !t->nowTutorial || t->AcceptsTap(); }, 300)) return played;
+    if (!t->nowTutorial) break;
+    if (played.pages == 0) {
+      // The stage object is up by now (the overlay has faded in).
+      played.independent = t->cur_indep_id != -1;
+      played.stage = played.independent ? t->cur_indep_id : t->StageIdOnScreen();
+    }
+    if (!touch("TutFade")) return played;
+    ++played.pages;
+    step();
+  }
+  played.closed = !t->nowTutorial && run_until([&] { return !t->OverlayFading(); }, 120);
+  return played;
 }
 
 void GameHarness::back_key() {

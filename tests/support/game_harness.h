@@ -31,6 +31,21 @@ class GameHarness {
     bool test_scene = false;
     // As --developer: the settings get the developer row.
     bool developer = false;
+    // Start from a save whose tutorial is over (stage 20) and whose onboarding
+    // features all stand open, written by the game's own save code
+    // before the boot: for tests of other subsystems that need a running
+    // battle, not the tutorial.
+    bool tutorial_over = false;
+  };
+
+  // What one tutorial step played: the stage (-1 none, or the independent
+  // stage when `independent`), the pages shown (taps accepted, the closing
+  // one included) and whether it closed and its overlay faded out.
+  struct TutorialStep {
+    int stage = -1;
+    bool independent = false;
+    int pages = 0;
+    bool closed = false;
   };
 
   GameHarness();
@@ -88,6 +103,21 @@ class GameHarness {
   // Whether a touch at the object's centre would reach it (or a child).
   bool reachable(engine::Object& object) const;
 
+  // ----- the tutorial, as a player meets it -----
+  // Waits up to `max_frames` for a stage to come up, then for its continue
+  // prompt (taps before it are ignored), and taps the overlay through input
+  // events, page after page, until the stage has closed and its overlay has
+  // faded out (the game runs again).
+  TutorialStep play_tutorial_stage(int max_frames = 600);
+  // The same for the stage on screen now; nothing (stage -1) when none is up.
+  TutorialStep tutorial_close();
+  // Steps until `done` holds, as a player who reads and closes every
+  // tutorial stage that comes up on the way (each as play_tutorial_stage);
+  // false after `max_frames` frames of waiting.
+  bool run_until_playing(const std::function<bool()>& done, int max_frames = 3000);
+  // The stages closed on the way by run_until_playing, in order.
+  std::vector<int> tutorial_stages_played;
+
   // The back key (Escape on the desktop), released in the next frame.
   void back_key();
 
@@ -117,6 +147,7 @@ class GameHarness {
 
  private:
   void make_engine();
+  void write_save_past_tutorial();
 
   Options options_;
   TempDir data_;

@@ -14,6 +14,11 @@ class Switcher : public ui_testing::GameUi {
  public:
   void SetUp() override {
     GameUi::SetUp();
+    // A new game's first tutorial stage dims and pauses the game 2.5 s in:
+    // read and closed, so the swipes meet the running game screen.
+    const testing_support::GameHarness::TutorialStep first = h.play_tutorial_stage();
+    ASSERT_EQ(first.stage, 0);
+    ASSERT_TRUE(first.closed);
     GameManager::Instance();
     sw = h.engine().find_first_active<SignSwitcher>();
     ASSERT_NE(sw, nullptr);
