@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -193,6 +194,12 @@ int FeaturesShown(GameHarness& h) {
 
 TEST(TutorialJourney, ANewPlayerIsLedStageByStageAndTheFeaturesOpenInOrder) {
   GameHarness h;
+  // SPIRITWALK_TUT_SHOTS names a folder for every page as the player meets it
+  // on this road, at 750 x 1334, to be looked at.
+  if (const char* shots = std::getenv("SPIRITWALK_TUT_SHOTS"); shots && *shots) {
+    testing_support::headless(h.engine()).set_window_size(750, 1334);
+    h.tutorial_shots_folder = shots;
+  }
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
   ASSERT_TRUE(h.run_until([&] { return h.find("IntroTap") && h.reachable(*h.find("IntroTap")); }, 600));
   ASSERT_TRUE(h.touch("IntroTap"));

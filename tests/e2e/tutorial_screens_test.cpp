@@ -1,7 +1,8 @@
-// Screenshots of every tutorial stage, page by page, at 750 × 1334, over the
-// screen each stage is shown on (the panel raised where it lifts a panel's
-// element): written only when SPIRITWALK_TUT_SHOTS names a folder, to be
-// looked at.
+// Screenshots, page by page at 750 × 1334, of the tutorial stages that come
+// after the new player's road of the tutorial journey (which shoots its own
+// stages as it meets them) and of the independent stage, each over the screen
+// it is shown on (the panel raised where it lifts a panel's element): written
+// only when SPIRITWALK_TUT_SHOTS names a folder, to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,9 @@
 namespace {
 
 using testing_support::GameHarness;
+
+// The tutorial journey plays stages 0 to 19.
+constexpr int kFirstStagePastTheRoad = 20;
 
 bool Idle(GameHarness& h) {
   NavigationManager* nav = h.manager<NavigationManager>();
@@ -70,6 +74,7 @@ TEST(TutorialScreens, Screenshots) {
   ASSERT_TRUE(h.run_until_scene("Game"));
   h.run_for(3.0);
   for (int id = -1; id < TutorialManager::kStageCount; ++id) {
+    if (id >= 0 && id < kFirstStagePastTheRoad) continue;
     const bool raised = id == 3 || id == 7 || id == 15 || id == 16 || id == 22 || id == 24;
     Panel(h, raised);
     if (id == 7) {

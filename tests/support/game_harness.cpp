@@ -12,6 +12,7 @@
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/ProgressBarControl.h"
+#include "platform/log.h"
 #include "platform/preferences.h"
 #include "scenes/boot.h"
 #include "scenes/scenes.h"
@@ -209,6 +210,12 @@ GameHarness::TutorialStep GameHarness::play_tutorial_stage(int max_frames) {
       // The stage object is up by now (the overlay has faded in).
       played.independent = t->cur_indep_id != -1;
       played.stage = played.independent ? t->cur_indep_id : t->StageIdOnScreen();
+    }
+    if (!tutorial_shots_folder.empty()) {
+      // The page's text has faded in by the time the prompt shows.
+      const std::string id = (played.independent ? "indep_" : "") + std::to_string(played.stage);
+      const std::string path = tutorial_shots_folder + "/stage_" + id + "_p" + std::to_string(played.pages) + ".png";
+      if (!headless(engine()).write_screenshot(path, true)) platform::log_error("harness: screenshot not written: " + path);
     }
     if (!touch("TutFade")) return played;
     ++played.pages;

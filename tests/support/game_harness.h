@@ -117,6 +117,10 @@ class GameHarness {
   bool run_until_playing(const std::function<bool()>& done, int max_frames = 3000);
   // The stages closed on the way by run_until_playing, in order.
   std::vector<int> tutorial_stages_played;
+  // When set, play_tutorial_stage writes each page as the player sees it
+  // before tapping on: "<folder>/stage_<id>_p<page>.png" ("indep_<id>" for an
+  // independent stage).
+  std::string tutorial_shots_folder;
 
   // The back key (Escape on the desktop), released in the next frame.
   void back_key();
