@@ -44,16 +44,26 @@ std::string TopWindow(GameHarness& h) {
   return w ? w->name() : std::string();
 }
 
-// Closes the panels over the game screen and waits for a strikable enemy.
+// Closes the panels and whatever else covers the game screen (an urn's
+// dialog puts the urn into a waiting slot) and waits for a strikable enemy.
 void BackToTheFight(GameHarness& h) {
-  for (int i = 0; i < 20 && (PanelOpen(h) || PanelBusy(h)); ++i) {
+  for (int i = 0; i < 20; ++i) {
     bool closed = false;
-    for (const char* p : {"MiraclePanel", "SignPanel", "TalentDetailsPanel", "TalentListPanel", "AchivementsPanel"})
-      for (const char* b : {"close", "back"})
+    for (const char* p : {"AchivementsPanel", "TalentDetailsPanel", "TalentListPanel", "MiraclePanel", "SignPanel"})
+      for (const char* b : {"back", "close"})
         if (!closed && TouchShown(h, p, b)) closed = true;
-    if (!closed) SetPanel(h, false);
+    if (closed) continue;
+    if (!PanelOpen(h) && !PanelBusy(h)) break;
+    SetPanel(h, false);
   }
+  for (int i = 0; i < 10 && CloseWhatCoversTheFight(h); ++i) h.run_for(0.3);
   ASSERT_TRUE(WaitForEnemy(h)) << "no enemy to strike on the game screen";
+}
+
+// Waits for the wisps in the air to fly home by themselves: a tap on one
+// strikes the enemy behind it too, and a kill would pay dust of its own.
+bool WispsHome(GameHarness& h) {
+  return h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 900);
 }
 
 // Dust the player sees.
@@ -73,22 +83,35 @@ double OfferShown(GameHarness& h) {
   return ::testing::AssertionFailure() << "dust shows " << shown << ", expected " << expected;
 }
 
-// Drags the list in `viewport` up a screenful at a time until `target` can
-// be touched, letting each drag's coasting settle.
+// A row of the list in `viewport` that takes a touch, to drag the list by.
+engine::Object* RowOnScreen(GameHarness& h, const char* viewport) {
+  engine::Object* view = h.find(viewport);
+  if (!view || view->children().empty()) return nullptr;
+  for (engine::Object* row : view->children().front()->children())
+    if (h.reachable(*row)) return row;
+  return nullptr;
+}
+
+// Drags the list in `viewport` by one of its rows, `step` at a time, until
+// `target` can be touched, letting each drag's coasting settle.
 bool ScrollTo(GameHarness& h, const char* viewport, engine::Object* target, float step = 300.0f) {
   for (int i = 0; i < 12 && target; ++i) {
     if (h.reachable(*target)) return true;
-    if (!h.drag_on(viewport, {0.0f, step}, 8)) return false;
+    if (!h.drag_on(RowOnScreen(h, viewport), {0.0f, step}, 8)) return false;
     h.run_for(1.5);
   }
   return target && h.reachable(*target);
 }
 
-// The Miracles tab on the raised panel.
+// The lists' rows take the drag: the space between them does not.
+bool MiraclesShown(GameHarness& h) { return RowOnScreen(h, "MiracleScroll") && !PanelBusy(h); }
+
+// The Miracles tab on the raised panel (the panel may rise on it already:
+// a second touch on its tab would close it).
 bool OpenMiracles(GameHarness& h) {
   SetPanel(h, true);
-  if (!h.touch("tab_1")) return false;
-  return h.run_until([&] { return h.find("MiraclePanel") && !PanelBusy(h); }, 120);
+  if (!MiraclesShown(h) && !h.touch("tab_1")) return false;
+  return h.run_until([&] { return MiraclesShown(h); }, 120);
 }
 
 // Claims every reward the achievement list offers, through its panel.
@@ -118,35 +141,37 @@ TEST(RoadJourney, AfterTheTutorialTheOfflineIncomeTheUrnAndTheEssenceShopPayWhat
   ASSERT_FALSE(talents->inventory.empty()) << "the tutorial's stone is not in the inventory";
   EXPECT_FALSE(talents->inventory[0].broken) << "the stone the tutorial repaired is still broken";
   BackToTheFight(h);
+  ASSERT_TRUE(WispsHome(h));
 
   // Away for two hours: the window offers the dust of that time; its take
-  // button pays what it shows.
+  // button pays what it shows (the air cleared of wisps first, so the dust
+  // label moves only by what the window pays).
+  ASSERT_TRUE(WispsHome(h));
   h.background();
   h.test_engine().wall_clock().advance(2 * kHour);
   h.foreground();
   const double offer = OfferShown(h);
   ASSERT_GT(offer, 0.0) << "no offline income after two hours away";
-  ASSERT_TRUE(CollectWisps(h));
   const double before_take = Dust(h);
   ASSERT_TRUE(h.touch(InWindow(h, "GetWisps", "take")));
   h.step(2);
   EXPECT_NE(TopWindow(h), "GetWisps");
-  ASSERT_TRUE(CollectWisps(h));
+  ASSERT_TRUE(WispsHome(h));
   EXPECT_TRUE(DustNear(Dust(h), before_take + offer));
 
   // Again, doubled for a video watched to the end.
+  ASSERT_TRUE(WispsHome(h));
   h.background();
   h.test_engine().wall_clock().advance(2 * kHour);
   h.foreground();
   const double offer2 = OfferShown(h);
   ASSERT_GT(offer2, 0.0);
-  ASSERT_TRUE(CollectWisps(h));
   const double before_double = Dust(h);
   h.videos().script(platform::ShowResult::finished);
   ASSERT_TRUE(h.touch(InWindow(h, "GetWisps", "double")));
   h.step(5);
   EXPECT_EQ(h.videos().shows.size(), 1u) << "the double button showed no video";
-  ASSERT_TRUE(CollectWisps(h));
+  ASSERT_TRUE(WispsHome(h));
   EXPECT_TRUE(DustNear(Dust(h), before_double + 2.0 * offer2));
 
   // A restart after time away offers it too.
@@ -158,10 +183,9 @@ TEST(RoadJourney, AfterTheTutorialTheOfflineIncomeTheUrnAndTheEssenceShopPayWhat
   const double offer3 = OfferShown(h);
   EXPECT_GT(offer3, 0.0) << "no offline income after a restart";
   if (offer3 > 0.0) {
-    ASSERT_TRUE(CollectWisps(h));
     const double before = Dust(h);
     ASSERT_TRUE(h.touch(InWindow(h, "GetWisps", "take")));
-    ASSERT_TRUE(CollectWisps(h));
+    ASSERT_TRUE(WispsHome(h));
     EXPECT_TRUE(DustNear(Dust(h), before + offer3));
   }
 
@@ -212,10 +236,18 @@ TEST(RoadJourney, AfterTheTutorialTheOfflineIncomeTheUrnAndTheEssenceShopPayWhat
 // Plays on without a tap until the enemy's blows bring the player down
 // (the lock shows) or the run ends (its choice shows); closes the pause,
 // presentations and tutorial stages on the way.
-bool FallByTheEnemysBlows(GameHarness& h, int max_frames = 60000) {
+bool FallByTheEnemysBlows(GameHarness& h, int max_frames = 20000) {
   for (int i = 0; i < max_frames; ++i) {
     if (h.shown("GameBlocker") || TopWindow(h) == "EndChoose") return true;
-    if (!CloseWhatCoversTheFight(h)) h.step();
+    if (CloseWhatCoversTheFight(h)) continue;
+    // The weaker level a death stepped back to cannot bring the player down
+    // (its first enemies never strike): the strip's next button leads on.
+    if (GameManager* gm = Battle(h); gm && gm->back_level && EnemyReady(h))
+      if (engine::Object* next = h.find("btn_next_lvl"); next && h.reachable(*next)) {
+        h.touch(next);
+        continue;
+      }
+    h.step();
   }
   return false;
 }

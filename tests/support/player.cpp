@@ -55,8 +55,12 @@ int TapWisps(GameHarness& h) {
 
 bool CollectWisps(GameHarness& h) {
   h.run_for(0.7);
-  TapWisps(h);
-  return h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400);
+  // Those out of reach fly home by themselves after a few seconds.
+  for (int i = 0; i < 20 && WispsInTheAir(h) > 0; ++i) {
+    TapWisps(h);
+    if (!h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 30)) continue;
+  }
+  return h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 60);
 }
 
 engine::Object* InWindow(GameHarness& h, const char* window, const char* name) {

@@ -30,7 +30,8 @@ int WispsInTheAir(GameHarness& h);
 // Taps every wisp that is out where the wisps' camera shows it, except those
 // under something else (a button there would take the tap); how many taps.
 int TapWisps(GameHarness& h);
-// Taps the wisps a kill dropped and waits for them all to arrive.
+// Taps the wisps a kill dropped, again every half second, until they have
+// all arrived; false if some are still out after about ten seconds.
 bool CollectWisps(GameHarness& h);
 
 // The object `name` inside the shown object `window`; null when not shown.
