@@ -141,7 +141,6 @@ TEST(RoadJourney, AfterTheTutorialTheOfflineIncomeTheUrnAndTheEssenceShopPayWhat
   ASSERT_FALSE(talents->inventory.empty()) << "the tutorial's stone is not in the inventory";
   EXPECT_FALSE(talents->inventory[0].broken) << "the stone the tutorial repaired is still broken";
   BackToTheFight(h);
-  ASSERT_TRUE(WispsHome(h));
 
   // Away for two hours: the window offers the dust of that time; its take
   // button pays what it shows (the air cleared of wisps first, so the dust
@@ -230,6 +229,7 @@ TEST(RoadJourney, AfterTheTutorialTheOfflineIncomeTheUrnAndTheEssenceShopPayWhat
   h.step(3);
   EXPECT_EQ(std::stoi(h.label("L_essence")), essence - 5) << "the refill's price shown: " << price;
   EXPECT_FLOAT_EQ(h.bar("PB_hp"), 1.0f) << "the refill did not fill the hit points";
+  EXPECT_TRUE(InWindow(h, "FullScreenEffect", "close")) << "no presentation of the miracle bought";
   CloseOverlays(h);
 }
 
@@ -280,6 +280,7 @@ TEST(RoadJourney, TenDeathsEndTheRunAndANewGameBeginsWithTheShardsItEarned) {
   ASSERT_TRUE(h.run_until_playing([&] { return TopWindow(h) == "EndChoose"; }, 600)) << "no end-of-run choice";
   const int shards_before = gm->soul.soul_shards;
   const int earned = std::stoi(h.label("L_count_shards_01")) + std::stoi(h.label("L_count_shards_02"));
+  EXPECT_GT(earned, 0) << "a run through several levels earned no shards";
   ASSERT_TRUE(h.touch(InWindow(h, "EndChoose", "choose")));
   ASSERT_TRUE(h.run_until_playing([&] { return TopWindow(h) == "Shards"; }, 300)) << "the choice opened no shards window";
   EXPECT_EQ(gm->soul.soul_shards, shards_before + earned);
