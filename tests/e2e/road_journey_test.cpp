@@ -135,11 +135,21 @@ TEST(RoadJourney, AfterTheTutorialTheOfflineIncomeTheUrnAndTheEssenceShopPayWhat
   ASSERT_NE(flow, nullptr);
   EXPECT_GE(flow->state, 2) << "the tutorial leaves the onboarding before the offline income";
 
-  // The stone the tutorial gave is in the inventory, repaired.
+  // The stone the tutorial gave is in the inventory, repaired: its row in
+  // the slot's list, opened from the sign panel, shows no "broken" mark.
   TalentsSystem* talents = h.manager<TalentsSystem>();
   ASSERT_NE(talents, nullptr);
   ASSERT_FALSE(talents->inventory.empty()) << "the tutorial's stone is not in the inventory";
   EXPECT_FALSE(talents->inventory[0].broken) << "the stone the tutorial repaired is still broken";
+  BackToTheFight(h);
+  SetPanel(h, true);
+  if (!InWindow(h, "SignPanel", "sign_slot_7") || !h.reachable(*InWindow(h, "SignPanel", "sign_slot_7"))) h.touch("tab_2");
+  h.run_for(0.5);
+  ASSERT_TRUE(TouchShown(h, "SignPanel", "sign_slot_7")) << "the sign panel's slot cannot be touched";
+  ASSERT_TRUE(h.run_until([&] { return InWindow(h, "TalentListPanel", "TalentRow") != nullptr; }, 120)) << "no stone in the slot's list";
+  engine::Object* broken = InWindow(h, "TalentRow", "broken");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_FALSE(broken->active_in_hierarchy()) << "the repaired stone's row shows it broken";
   BackToTheFight(h);
 
   // Away for two hours: the window offers the dust of that time; its take
