@@ -620,7 +620,24 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
         b.Label(p, "L_lib_all_cards", {0.0f, 480.0f}, L::kCurrencySize, pal::kBody);
         parts.cards = build_cards_panel(engine::Engine::current(), p);
         break;
-      case 5: currency("seed"); break;
+      case 5: {
+        currency("seed");
+        // What the player gathers and what each is for: a card per currency.
+        const char* kIcons[3] = {"item_dust", "item_essence", "item_shards"};
+        for (int row = 0; row < 3; ++row) {
+          const std::string key = "seed_row_0" + std::to_string(row + 2);
+          Object* card = b.Ui(p, "seed_row_" + std::to_string(row), {0.0f, L::kSeedRowTop - L::kSeedRowStep * static_cast<float>(row)},
+                              L::kSeedRowSize);
+          b.Img(card, "panel", {1, 1, 1, 1}, true)->raycast_target = false;
+          b.Picture(card, "icon", L::kSeedIconPos, L::kSeedIconSize, kIcons[row]);
+          b.Translate(b.Label(card, "name", L::kSeedNamePos, L::kSeedNameSize, pal::kBody, TextAnchor::middle_left, pal::kShock),
+                      key + "_descr");
+          kit::Wrap(b.Translate(b.Label(card, "info", L::kSeedInfoPos, L::kSeedInfoSize, pal::kSmall, TextAnchor::upper_left,
+                                        pal::kTextSecondary),
+                                key + "_info"));
+        }
+        break;
+      }
       case 2: {
         auto* cf = p->add_component<SignCoverFlow>();
         const char* kSigns[3] = {"sign_attack", "sign_defend", "sign_magic"};
