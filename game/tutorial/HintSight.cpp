@@ -28,7 +28,9 @@ bool TutHintSight::Seen() const {
   if (!nav) return where == TutHintWhere::game_screen && !FightCovered();
   switch (where) {
     case TutHintWhere::game_screen:
-      return !nav->FullPanelCovers() && !SidePanelAbove(*nav, -1) && !FightCovered();
+      // The raised game panel pauses the fight under its cover too.
+      return nav->isClosedGamePanel && !nav->isAnimGP && !nav->FullPanelCovers() && !SidePanelAbove(*nav, -1) &&
+             !FightCovered();
     case TutHintWhere::tab:
       return !nav->isClosedGamePanel && !nav->isAnimTab && !SidePanelAbove(*nav, -1) &&
              !(nav->FullPanelCovers() && static_cast<int>(nav->cur_panel) == panel);

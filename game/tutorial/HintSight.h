@@ -11,7 +11,8 @@
 #include "engine/ref.h"
 
 enum class TutHintWhere {
-  game_screen,  // the fight's screen: seen while no panel, window or presentation covers it
+  game_screen,  // the fight: seen while no raised or full panel, side panel, window or
+                // presentation covers it
   tab,          // tab `panel` of the raised panel (over the full panels, under the side
                 // panels), while its own panel is not the one shown
   full_panel,   // full panel `panel` (a PanelName), while it shows and no side panel covers it

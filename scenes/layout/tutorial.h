@@ -111,7 +111,9 @@ constexpr engine::Vec2 kNextLevelAt{165.0f, 614.0f};
 constexpr engine::Vec2 kPrevLevelAt{-78.0f, 614.0f};
 constexpr engine::Vec2 kNextGlowSize{110.0f, 80.0f};
 
-// The offer column's highlight (the column: top left, 150 × 600).
-constexpr engine::Vec2 kOfferHighlightPos{-300.0f, 367.0f}, kOfferHighlightSize{170.0f, 620.0f};
+// The highlight round the offer column's first two places (the column: top
+// left, 150 × 600; its buttons 100 tall, 120 apart, centred 430 and 550
+// below the canvas top), where stage 19 adds its two offers.
+constexpr engine::Vec2 kOfferHighlightPos{-300.0f, 177.0f}, kOfferHighlightSize{170.0f, 290.0f};
 
 }  // namespace layout::tutorial

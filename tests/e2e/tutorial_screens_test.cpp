@@ -169,7 +169,7 @@ TEST(TutorialScreens, AHintIsSeenOnlyWhileItsTargetIsOnScreen) {
   };
   const Step steps[] = {
       {"the fight", [] {}, {true, false, false, false, false}},
-      {"the raised panel", [&] { r.Tap("gp_toggle"); }, {true, true, false, false, false}},
+      {"the raised panel", [&] { r.Tap("gp_toggle"); }, {false, true, false, false, false}},
       {"the sign panel", [&] { r.Tap("tab_2"); }, {false, false, false, false, true}},
       {"the giftstone list", [&] { r.Tap("sign_slot_7", "SignPanel"); }, {false, false, true, false, false}},
       {"the detail screen", [&] { r.Tap("more", "TalentColumn"); }, {false, false, false, true, false}},
@@ -262,7 +262,10 @@ TEST(TutorialScreens, TheOffersStageCarriesTheColumnOverTheSignPanelAndBack) {
   EXPECT_NEAR(lifted.y, at.y, 0.5f);
   engine::Object* mark = r.h.find("offer_highlight");
   ASSERT_NE(mark, nullptr);
-  EXPECT_TRUE(Covers(*mark, at)) << "the highlight is not on the column";
+  // Round the two offers the stage adds.
+  ASSERT_GE(column->children().size(), 2u);
+  for (engine::Object* offer : column->children())
+    EXPECT_TRUE(Covers(*mark, Centre(*offer))) << offer->name() << " is outside the highlight";
   ASSERT_TRUE(r.h.touch("TutFade"));
   ASSERT_TRUE(r.h.run_until([&] { return !r.t->nowTutorial && !r.t->OverlayFading(); }, 300));
   EXPECT_EQ(column->parent(), home);
