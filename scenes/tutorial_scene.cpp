@@ -135,6 +135,20 @@ class TutGlowUntilPanel : public engine::Behaviour {
   }
 };
 
+// The continue prompt sits at the foot of the screen, or at its head while
+// the raised panel's tabs take the foot (a side panel covers them).
+class TutContinuePlace : public engine::Behaviour {
+ public:
+  void on_enable() override { update(); }
+  void update() override {
+    const NavigationManager* nav = NavigationManager::Instance();
+    bool tabs = nav && !nav->isClosedGamePanel;
+    for (int i = 0; tabs && i < NavigationManager::kSidePanels; ++i)
+      if (nav->SidePanelBusyOrShown(i)) tabs = false;
+    engine::rect_of(object()).set_anchored_position(tabs ? L::kContinueOverTabsPos : L::kContinuePos);
+  }
+};
+
 // The developer row's stage picker: the stage shown, and the buttons off
 // while a stage is up (a second TestShow would be refused anyway).
 class TutDeveloperPicker : public engine::Behaviour {
@@ -337,6 +351,7 @@ void Builder::BuildOverlay() {
   engine::rect_of(*stages_).stretch_to_parent();
 
   Object* prompt = kit::Ui(root_, "TutContinue", L::kContinuePos, L::kContinueSize);
+  prompt->add_component<TutContinuePlace>();
   auto* prompt_group = prompt->add_component<engine::CanvasGroup>();
   prompt_group->alpha = 0.0f;
   prompt_group->blocks_raycasts = false;

@@ -30,7 +30,7 @@ constexpr std::array<float, 25> kCardY = {
     480.0f,   // 4 the urn dialog (centred, 720 tall)
     100.0f,   // 5 the toggle
     0.0f,     // 6 nothing lifted
-    -450.0f,  // 7 the urn area and the first rows of the Miracles list
+    500.0f,   // 7 the urn area (its title at 385) and the first shop row below it
     -480.0f,  // 8 the concentration bar, with the two fingers on the card
     250.0f,   // 9 the concentration bar
     -480.0f,  // 10 the stamina bar, with the holding finger on the card
@@ -51,8 +51,10 @@ constexpr std::array<float, 25> kCardY = {
 };
 constexpr float kIndepCardY = 150.0f;  // the death-marks bar
 
-// The continue prompt, at the foot of the screen.
+// The continue prompt, at the foot of the screen; at its head while the
+// raised panel's tabs are there (no card reaches above 618).
 constexpr engine::Vec2 kContinuePos{0.0f, -630.0f}, kContinueSize{600.0f, 44.0f};
+constexpr engine::Vec2 kContinueOverTabsPos{0.0f, 640.0f};
 constexpr int kContinueFont = 24;
 
 // Pointers.
