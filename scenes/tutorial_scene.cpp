@@ -444,12 +444,13 @@ void Builder::BuildStages() {
     s->stage_objs = {Card(&s->object(), "tut_6_0", y(6))};
     objs[6] = s;
   }
-  {  // 7: the Miracles list: the urn area, then the first shop rows.
+  {  // 7: the Miracles list: the urn area, then the first shop row. A new
+     // player's list leaves rows 1 and 2 out: row 3 is the first one listed.
     auto* s = Stage<TutStage_08>(7);
     s->continue_count = 3;
     s->stage_objs = Pages(&s->object(), 7, 4, y(7));
     Object* list = Find("shop_item_controller");
-    s->objs_on_first_plane = Rects({"row_0", "row_0", "row_1", "row_1"}, list);
+    s->objs_on_first_plane = Rects({"row_0", "row_0", "row_3", "row_3"}, list);
     const TutObj main = ParentOf(s->objs_on_first_plane);
     s->main_conteiners = {main, main};
     Object* c = Conteiner("conteiner_7", main);

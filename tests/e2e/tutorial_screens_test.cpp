@@ -272,4 +272,24 @@ TEST(TutorialScreens, TheOffersStageCarriesTheColumnOverTheSignPanelAndBack) {
   EXPECT_EQ(column->sibling_index(), index);
 }
 
+TEST(TutorialScreens, TheMiraclesStageLiftsOnlyRowsTheListShows) {
+  Road r;
+  r.Start();
+  r.Tap("gp_toggle");
+  r.Tap("tab_1");
+  r.t->TestShow(7, true);
+  engine::Object* lifted = r.h.find("conteiner_7");
+  ASSERT_NE(lifted, nullptr);
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(r.h.run_until([&] { return r.t->AcceptsTap(); }, 300));
+    ASSERT_EQ(r.t->PageOnScreen(), page);
+    ASSERT_FALSE(lifted->children().empty()) << "nothing lifted";
+    for (engine::Object* row : lifted->children()) EXPECT_TRUE(row->active_in_hierarchy()) << row->name() << " is not listed";
+    ASSERT_TRUE(r.h.touch("TutFade"));
+    r.h.step();
+  }
+  ASSERT_TRUE(r.h.run_until([&] { return !r.t->nowTutorial && !r.t->OverlayFading(); }, 300));
+}
+
 }  // namespace
