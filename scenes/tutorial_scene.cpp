@@ -691,14 +691,16 @@ void Builder::BuildHints() {
     Finger(pivot, "finger", {0.0f, 0.0f});
     hint->add_component<TutAnimSwipe>()->tap_obj = pivot;
   }
-  {  // 4: the level strip's next button; after 10 s also the way back a level.
-    Object* hint = ArrowHint(4, L::kNextLevelAt, true);
+  {  // 4: what the death mark's card says, in its order: first the way back
+     // a level (the previous level's number), after 10 s also the way on
+     // (the Next button the back-level mode shows), arrow and glow.
+    Object* hint = ArrowHint(4, L::kPrevLevelAt, true);
     auto* later = hint->add_component<ShowSpecialTutorial>();
-    engine::Image* back = kit::Picture(hint, "back_arrow", {L::kPrevLevelAt.x, L::kPrevLevelAt.y - L::kArrowGap - L::kArrowTip},
+    engine::Image* next = kit::Picture(hint, "next_arrow", {L::kNextLevelAt.x, L::kNextLevelAt.y - L::kArrowGap - L::kArrowTip},
                                        L::kArrowSize, "tut_arrow");
-    back->transform().set_local_euler_angles({0.0f, 0.0f, 180.0f});
-    back->object().set_active(false);
-    later->m_Arrow = &back->object();
+    next->transform().set_local_euler_angles({0.0f, 0.0f, 180.0f});
+    next->object().set_active(false);
+    later->m_Arrow = &next->object();
     later->m_glowEffect = Glow(hint, "next_glow", {L::kNextLevelAt.x, L::kNextLevelAt.y + 26.0f}, L::kNextGlowSize);
   }
   // 5: the toggle again; hiding it chains the next tab hint.
