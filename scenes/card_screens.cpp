@@ -54,6 +54,7 @@ class CardPartsBinder : public engine::Behaviour {
   std::vector<engine::Ref<engine::RectTransform>> hand_cols;
   engine::Ref<engine::Image> deck_img;
   engine::Ref<engine::Text> deck_text;
+  engine::Ref<engine::Text> death_mark_count;
   std::vector<engine::SpritePtr> deck_sprites;
   engine::Ref<MonsterCardCoverFlow> bestiary;
 
@@ -90,11 +91,13 @@ class CardPartsBinder : public engine::Behaviour {
     cards->card_in_arm_cols = hand_cols;
     cards->deck_img = deck_img;
     cards->deck_text = deck_text;
+    cards->death_mark_count = death_mark_count;
     cards->deck_state_sprites = deck_sprites;
     // The start-up ran before the scene handed its parts over.
     if (cards->Initialized() && cards->GateOpen()) {
       if (engine::Object* root = hand_root.get()) root->set_active(true);
       cards->UpdateCardStatus();
+      cards->ShowDeathMarkCount();
       cards->SetUpHand();
       cards->ShowSavedHand();
     }
@@ -261,6 +264,10 @@ void build_card_hand(engine::Engine& e, engine::Object* game_screen, engine::Can
   binder->deck_text = kit::Text(root, "L_deck_count", L::kDeckTextPos, L::kDeckTextSize, 22, engine::TextAnchor::middle_center,
                                 L::kText);
   kit::Shrink(binder->deck_text.get(), 14);
+  // Hidden until the start-up finds death-mark cards in the deck.
+  binder->death_mark_count = kit::Text(&deck->object(), "L_death_mark_count", L::kDeathMarkCountPos, L::kDeathMarkCountSize, 22,
+                                       engine::TextAnchor::middle_center, L::kText);
+  binder->death_mark_count->object().set_active(false);
   engine::Text* timer = kit::Shrink(
       kit::Text(root, "L_deck_timer", L::kDeckTimerPos, L::kDeckTimerSize, 22, engine::TextAnchor::middle_center, L::kTextSecondary),
       14);

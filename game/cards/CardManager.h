@@ -86,6 +86,8 @@ class CardManager : public SingletonCrossScene<CardManager> {
   void UpdateCardStatus();
   void SwitchDeckStatus(DeckStatus _status);
   void UpMaxInCard();
+  // The deck's death-mark badge, shown with its count when the deck holds any.
+  void ShowDeathMarkCount();
   // The draw; false when refused (nothing changes then).
   bool AddCardInArm();
   // Seconds left of the draw lock (0 when none).
