@@ -58,6 +58,8 @@ class CardPartsBinder : public engine::Behaviour {
   std::vector<engine::SpritePtr> deck_sprites;
   engine::Ref<MonsterCardCoverFlow> bestiary;
 
+  engine::Ref<engine::Canvas> hand_canvas;
+
   void awake() override {
     GameSignals::Of().language_switched.add_listener(this, [this] { Retext(); });
     Bind();
@@ -69,8 +71,19 @@ class CardPartsBinder : public engine::Behaviour {
  private:
   bool cards_bound_ = false;
   bool gm_bound_ = false;
+  bool arm_bound_ = false;
 
   void Bind() {
+    if (!arm_bound_ && hand_root) {
+      // The hand's touch controller lives for the run, as the card manager
+      // does (a manager found in the scene would end with it for good): each
+      // load of the scene hands it this scene's canvas.
+      if (CardArmCotroller* arm = CardArmCotroller::Instance()) {
+        arm->Reset();
+        arm->raycast_cam = hand_canvas;
+      }
+      arm_bound_ = true;
+    }
     if (!gm_bound_ && !bestiary) gm_bound_ = true;
     if (!gm_bound_)
       if (GameManager* gm = Find<GameManager>()) {
@@ -253,8 +266,7 @@ void build_card_hand(engine::Engine& e, engine::Object* game_screen, engine::Can
     v->object().set_active(false);
     binder->hand_views.emplace_back(v);
   }
-  auto* arm = hand->add_component<CardArmCotroller>();
-  arm->raycast_cam = canvas;
+  binder->hand_canvas = canvas;
 
   engine::Button* deck = kit::Btn(root, "deck_btn", L::kDeckPos, L::kDeckSize, "deck_enable", [] {
     if (CardManager* cards = Find<CardManager>()) cards->DrawToHand();

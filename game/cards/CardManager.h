@@ -215,6 +215,9 @@ class CardManager : public SingletonCrossScene<CardManager> {
 // The selection runs once a frame (the engine has no fixed step) and, like a
 // fixed step, does nothing while the game is paused or something covers the
 // hand (a window, the tutorial, the death lock, a presentation).
+//
+// Created by the accessor, it lives for the run like the card manager whose
+// hand it moves; the hand's scene hands it its canvas at each load.
 class CardArmCotroller : public SingletonCrossScene<CardArmCotroller> {
  public:
   engine::Ref<engine::Canvas> raycast_cam;
