@@ -814,7 +814,11 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* f
         StatsRows(b, content);
         // The name and its editor.
         Object* shown = b.Ui(content, "name_shown", O::kNameEditPos, O::kNameEditSize);
-        b.Label(shown, "L_st_username", {-40.0f, 0.0f}, {260.0f, 40.0f}, pal::kBody, TextAnchor::middle_right, pal::kText);
+        // The name ends at its edit button and may take the row's width to the
+        // left: sixteen of the widest letters still read.
+        kit::Shrink(b.Label(shown, "L_st_username", O::kUserNamePos, O::kUserNameSize, pal::kBody, TextAnchor::middle_right,
+                            pal::kText),
+                    O::kUserNameMinFont);
         Object* editor = b.Ui(content, "name_editor", O::kNameEditPos, O::kNameEditSize);
         b.Img(editor, "button", {1, 1, 1, 1}, true);
         auto* field = editor->add_component<engine::InputField>();
