@@ -375,6 +375,23 @@ class RuntimeRows : public ::testing::Test {
 
   engine::Object* Find(const char* name) const { return h->find(name); }
 
+  // A full panel as a player opens it: the game panel raised, then its tab.
+  void OpenTab(PanelName tab) {
+    if (nav->isClosedGamePanel) {
+      ASSERT_TRUE(h->touch("gp_toggle"));
+      Settle();
+    }
+    ASSERT_TRUE(h->touch("tab_" + std::to_string(static_cast<int>(tab))));
+    Settle();
+  }
+  // And closes it, the game panel lowered again.
+  void CloseTab() {
+    nav->CloseFullPanel();
+    Settle();
+    if (!nav->isClosedGamePanel) nav->GamePanelToggle();
+    Settle();
+  }
+
   // Every achievement at its last tier's last level: the largest target in
   // its description, the largest reward and the most left on its bar.
   void LongestAchievements() {
@@ -492,8 +509,7 @@ TEST_F(RuntimeRows, TheGiftstoneListAndDetailsFitTheLongestStone) {
 
 TEST_F(RuntimeRows, TheAdventureCardsFitFiveDigitCounts) {
   ManyKeys();
-  nav->OpenPanel(static_cast<int>(PanelName::Adventure));
-  Settle();
+  OpenTab(PanelName::Adventure);
   AdventureSystem* adventures = h->manager<AdventureSystem>();
   ASSERT_EQ(adventures->views[0]->count->text, "x99999");
   EachLanguage([&](int lang) {
@@ -508,8 +524,7 @@ TEST_F(RuntimeRows, TheShopRowsAndUrnSlotsFitTheirValues) {
   TwoUrns();
   ShopManager* shop = ShopManager::Instance();
   ASSERT_NE(shop, nullptr);
-  nav->OpenPanel(static_cast<int>(PanelName::Miracle));
-  Settle();
+  OpenTab(PanelName::Miracle);
   EachLanguage([&](int lang) {
     shop->UpdateItems();
     for (const auto& row : shop->item_views)
@@ -538,8 +553,7 @@ TEST_F(RuntimeRows, TheCardTextsAndTheBestiaryFit) {
   CardManager* cards = CardManager::Instance();
   ASSERT_NE(cards, nullptr);
   cards->OpenGateForDeveloper();
-  nav->OpenPanel(static_cast<int>(PanelName::Cards));
-  Settle();
+  OpenTab(PanelName::Cards);
   std::vector<int> kinds;
   for (int kind = 0; cards->Kind(kind); ++kind) kinds.push_back(kind);
   ASSERT_FALSE(kinds.empty());
@@ -621,14 +635,11 @@ TEST_F(RuntimeRows, Screenshots) {
       shot(dir, "statistics");
       nav->BackUserPanel();
       Settle();
-      for (const auto& [tab, name] : {std::pair{1, "miracle"}, std::pair{3, "adventures"}, std::pair{4, "cards"}}) {
-        nav->OpenPanel(tab);
-        Settle();
+      for (const auto& [tab, name] : {std::pair{PanelName::Miracle, "miracle"}, std::pair{PanelName::Adventure, "adventures"},
+                                      std::pair{PanelName::Cards, "cards"}}) {
+        OpenTab(tab);
         shot(dir, name);
-        nav->CloseFullPanel();
-        Settle();
-        if (!nav->isClosedGamePanel) nav->GamePanelToggle();
-        Settle();
+        CloseTab();
       }
       shot(dir, "game");
     }
