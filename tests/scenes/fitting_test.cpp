@@ -313,6 +313,34 @@ std::string Excerpt(const std::string& text) {
   return text.substr(0, cut) + "...";
 }
 
+// Where a label's text lies in canvas units: across, the width the text
+// takes at the size it is laid out at, placed by its alignment in the rect;
+// up and down, the rect.
+struct Span {
+  float left, right, bottom, top;
+};
+constexpr float kMinGap = 6.0f;
+Span TextSpan(engine::Text& t) {
+  engine::Vec3 c[4];
+  t.rect_transform().world_corners(c);
+  const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+  const float width = t.rect_transform().rect().width;
+  const float k = width > 0.0f ? (x1 - x0) / width : 1.0f;
+  const float size = static_cast<float>(t.fitted_font_size()) / static_cast<float>(std::max(t.font_size, 1));
+  const float w = std::min(x1 - x0, t.preferred_width() * size * k);
+  float left = x0;
+  switch (t.alignment) {
+    case engine::TextAnchor::upper_center:
+    case engine::TextAnchor::middle_center:
+    case engine::TextAnchor::lower_center: left = (x0 + x1 - w) / 2.0f; break;
+    case engine::TextAnchor::upper_right:
+    case engine::TextAnchor::middle_right:
+    case engine::TextAnchor::lower_right: left = x1 - w; break;
+    default: break;
+  }
+  return {left, left + w, std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y)};
+}
+
 class RuntimeRows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -355,6 +383,31 @@ class RuntimeRows : public ::testing::Test {
       if (!t || t->text.empty()) return;
       const std::string verdict = Verdict(*t);
       table.Set(prefix + "/" + PathUnder(o, *root), lang, verdict.empty() ? verdict : verdict + " \"" + Excerpt(t->text) + "\"");
+    });
+    NoTwoRunTogether(prefix, root, lang);
+  }
+
+  // Shown labels side by side under one parent (a caption and its value in
+  // one row) whose texts run into each other.
+  void NoTwoRunTogether(const std::string& prefix, engine::Object* root, int lang) {
+    ASSERT_NE(root, nullptr) << prefix;
+    Walk(root, [&](engine::Object& parent) {
+      std::vector<engine::Text*> shown;
+      for (engine::Object* child : parent.children())
+        if (engine::Text* t = child->get_component<engine::Text>(); t && child->active_in_hierarchy() && !t->text.empty())
+          shown.push_back(t);
+      for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+          const Span a = TextSpan(*shown[i]), b = TextSpan(*shown[j]);
+          // In one row: their rects share more than half the lower one's height.
+          const float shared = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+          const bool same_row = shared > 0.5f * std::min(a.top - a.bottom, b.top - b.bottom);
+          // Closer than a narrow space, two texts read as one.
+          const bool touch = std::min(a.right, b.right) - std::max(a.left, b.left) > -kMinGap;
+          table.Set(prefix + "/" + PathUnder(shown[i]->object(), *root) + " ~ " +
+                        shown[j]->object().name(),
+                    lang, same_row && touch ? "runs into \"" + Excerpt(shown[j]->text) + "\"" : std::string());
+        }
     });
   }
 
