@@ -341,6 +341,30 @@ Span TextSpan(engine::Text& t) {
   return {left, left + w, std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y)};
 }
 
+// Shown labels side by side under one parent (a caption and its value in
+// one row) whose texts run into each other.
+void NoTwoRunTogether(FitTable& table, const std::string& prefix, engine::Object* root, int lang) {
+  ASSERT_NE(root, nullptr) << prefix;
+  Walk(root, [&](engine::Object& parent) {
+    std::vector<engine::Text*> shown;
+    for (engine::Object* child : parent.children())
+      if (engine::Text* t = child->get_component<engine::Text>(); t && child->active_in_hierarchy() && !t->text.empty())
+        shown.push_back(t);
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const Span a = TextSpan(*shown[i]), b = TextSpan(*shown[j]);
+        // In one row: their rects share more than half the lower one's height.
+        const float shared = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+        const bool same_row = shared > 0.5f * std::min(a.top - a.bottom, b.top - b.bottom);
+        // Closer than a narrow space, two texts read as one.
+        const bool touch = std::min(a.right, b.right) - std::max(a.left, b.left) > -kMinGap;
+        table.Set(prefix + "/" + PathUnder(shown[i]->object(), *root) + " ~ " +
+                      shown[j]->object().name(),
+                  lang, same_row && touch ? "runs into \"" + Excerpt(shown[j]->text) + "\"" : std::string());
+      }
+  });
+}
+
 class RuntimeRows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -384,31 +408,7 @@ class RuntimeRows : public ::testing::Test {
       const std::string verdict = Verdict(*t);
       table.Set(prefix + "/" + PathUnder(o, *root), lang, verdict.empty() ? verdict : verdict + " \"" + Excerpt(t->text) + "\"");
     });
-    NoTwoRunTogether(prefix, root, lang);
-  }
-
-  // Shown labels side by side under one parent (a caption and its value in
-  // one row) whose texts run into each other.
-  void NoTwoRunTogether(const std::string& prefix, engine::Object* root, int lang) {
-    ASSERT_NE(root, nullptr) << prefix;
-    Walk(root, [&](engine::Object& parent) {
-      std::vector<engine::Text*> shown;
-      for (engine::Object* child : parent.children())
-        if (engine::Text* t = child->get_component<engine::Text>(); t && child->active_in_hierarchy() && !t->text.empty())
-          shown.push_back(t);
-      for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-          const Span a = TextSpan(*shown[i]), b = TextSpan(*shown[j]);
-          // In one row: their rects share more than half the lower one's height.
-          const float shared = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
-          const bool same_row = shared > 0.5f * std::min(a.top - a.bottom, b.top - b.bottom);
-          // Closer than a narrow space, two texts read as one.
-          const bool touch = std::min(a.right, b.right) - std::max(a.left, b.left) > -kMinGap;
-          table.Set(prefix + "/" + PathUnder(shown[i]->object(), *root) + " ~ " +
-                        shown[j]->object().name(),
-                    lang, same_row && touch ? "runs into \"" + Excerpt(shown[j]->text) + "\"" : std::string());
-        }
-    });
+    NoTwoRunTogether(table, prefix, root, lang);
   }
 
   // Runs `fill` in each language, after the switch has redrawn the views.
@@ -640,6 +640,44 @@ TEST_F(RuntimeRows, TheCardTextsAndTheBestiaryFit) {
     LayOut("cards_panel", Find("CardsPanel"), lang);
   });
   EXPECT_GT(table.size(), 10u);
+  ExpectAllFit();
+}
+
+// The screens built with the scene, as a player opens them: no caption runs
+// into its neighbour in any language.
+TEST_F(RuntimeRows, NoTwoLabelsOfAScreenRunTogether) {
+  engine::Object* game_ui = nullptr;
+  engine::Object* menus = nullptr;
+  WalkScene(h->engine(), "Game", [&](engine::Object& o) {
+    if (o.name() == "GameUI") game_ui = &o;
+    if (o.name() == "GameMenus") menus = &o;
+  });
+  ASSERT_TRUE(game_ui && menus);
+  auto check = [&](const std::string& screen) {
+    EachLanguage([&](int lang) {
+      h->step(2);
+      NoTwoRunTogether(table, screen, game_ui, lang);
+      NoTwoRunTogether(table, screen, menus, lang);
+    });
+  };
+  check("fight");
+  ASSERT_TRUE(h->touch("gp_toggle"));
+  Settle();
+  check("raised");
+  for (PanelName tab : {PanelName::Info, PanelName::Miracle, PanelName::Sign, PanelName::Adventure, PanelName::Seed}) {
+    ASSERT_TRUE(h->touch("tab_" + std::to_string(static_cast<int>(tab))));
+    Settle();
+    check("tab_" + std::to_string(static_cast<int>(tab)));
+  }
+  CloseTab();
+  nav->OpenSettingsPanel();
+  Settle();
+  check("settings");
+  nav->BackSettingsPanel();
+  Settle();
+  nav->OpenUserPanel();
+  Settle();
+  check("user");
   ExpectAllFit();
 }
 
