@@ -30,6 +30,7 @@
 #include "game/giftstones/TalentsSystem.h"
 #include "game/rewards/AchivementsManager.h"
 #include "game/rewards/AdventureSystem.h"
+#include "game/rewards/CBtnsManager.h"
 #include "game/rewards/GUIAchivementsScreen.h"
 #include "game/rewards/ShopManager.h"
 #include "game/rewards/UIUrnView.h"
@@ -692,6 +693,11 @@ TEST_F(RuntimeRows, Screenshots) {
   TwoUrns();
   LongStatistics();
   CardManager::Instance()->OpenGateForDeveloper();
+  // Both offers in the column on the game screen.
+  if (CBtnsManager* offers = CBtnsManager::Instance()) {
+    offers->AddBtn(1);
+    offers->AddBtn(2);
+  }
   h->run_for(2.0);
   TalentsSystem::Instance()->curent_slot = 7;
   auto shot = [&](const std::string& dir, const std::string& name) {
