@@ -505,7 +505,8 @@ class RuntimeRows : public ::testing::Test {
       for (RPGCharacteristics& c : signs->characteristics) c.dmg_fire = c.dmg_ice = c.dmg_poison = c.dmg_shock = kLongDust;
   }
 
-  static inline const RPG::MegaInt kLongDust{0, 0, 0, 0, 0, 990, 999};
+  // Two-letter suffixes run "aa" to "zz"; "mm" is the widest of them.
+  static inline const RPG::MegaInt kLongDust{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 990, 999};
 
   std::unique_ptr<GameHarness> h;
   NavigationManager* nav = nullptr;
@@ -693,6 +694,7 @@ TEST_F(RuntimeRows, Screenshots) {
   TwoUrns();
   LongStatistics();
   CardManager::Instance()->OpenGateForDeveloper();
+  CardManager::Instance()->GrantBooster();
   // Both offers in the column on the game screen.
   if (CBtnsManager* offers = CBtnsManager::Instance()) {
     offers->AddBtn(1);
