@@ -165,9 +165,14 @@ void CarouselCards(engine::Engine& e, engine::Object* strip, CardCarousel& flow,
     back_img->raycast_target = false;
     auto* bs = back->add_component<UIBackSideCardView>();
     bs->rect = &br;
-    bs->name = Label(e, back, "back_name", L::kBackNamePos, L::kBackNameSize, k2, L::kNameFont);
-    bs->descr = Label(e, back, "back_descr", L::kBackTextPos, L::kBackTextSize, k2, L::kDescrFont);
-    bs->m_ContentRect = &bs->descr->rect_transform();
+    engine::Text* back_name = Label(e, back, "back_name", L::kBackNamePos, L::kBackNameSize, k2, L::kNameFont);
+    bs->name = kit::Shrink(back_name, kit::MinSize(back_name->font_size));
+    // The content's height follows the description's length; the text keeps
+    // the whole text area of the back, centred on the content, since a
+    // length says too little of the lines a Chinese or Japanese text takes.
+    engine::Object* content = Part(e, back, "back_content", L::kBackTextPos, L::kBackTextSize, k2);
+    bs->descr = Label(e, content, "back_descr", {0.0f, 0.0f}, L::kBackTextSize, k2, L::kDescrFont);
+    bs->m_ContentRect = &engine::rect_of(*content);
     back->set_as_first_sibling();
     auto* detail = card->add_component<UIDetailCardView>();
     detail->rect = &engine::rect_of(*card);
@@ -232,8 +237,10 @@ UICardView* build_card_view(engine::Engine& e, engine::Object* parent, const std
   view->alpha_control = group;
   view->illustration = Part(e, card, "illustration", L::kIllustrationPos, L::kIllustrationSize, k)->add_component<engine::Image>();
   view->illustration->raycast_target = false;
-  view->name = Label(e, card, "name", L::kNamePos, L::kNameSize, k, L::kNameFont);
-  view->descr = Label(e, card, "descr", L::kDescrPos, L::kDescrSize, k, L::kDescrFont);
+  // The name is one line that shrinks; the description wraps and shrinks to its height.
+  engine::Text* title = Label(e, card, "name", L::kNamePos, L::kNameSize, k, L::kNameFont);
+  view->name = kit::Shrink(title, kit::MinSize(title->font_size));
+  view->descr = kit::Wrap(Label(e, card, "descr", L::kDescrPos, L::kDescrSize, k, L::kDescrFont));
   return view;
 }
 
