@@ -160,6 +160,7 @@ void Run(benchmark::State& state, bool sdl) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(std::max<size_t>(us.size(), 1));
   state.counters["peak_rss_MiB"] = PeakRssMiB();
+  state.counters["pixels_MiB"] = static_cast<double>(engine::Texture::live_pixel_bytes()) / (1024.0 * 1024.0);
   std::nth_element(us.begin(), us.begin() + static_cast<long>(us.size() / 2), us.end());
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["draw_commands"] = static_cast<double>(scene.backend->draw_list().commands.size());

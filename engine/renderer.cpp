@@ -263,6 +263,16 @@ void DrawListBuilder::rect(const DrawParams& params, const Rect& local, const Re
   quad(params, corners, uvs, colors);
 }
 
+void DrawListBuilder::want_resolution(const std::shared_ptr<Texture>& texture, Vec2 local_size) const {
+  if (!texture || !texture->scalable()) return;
+  Vec2 o, ex, ey;
+  float d = 0.0f;
+  if (!project({0.0f, 0.0f, 0.0f}, o, d) || !project({local_size.x, 0.0f, 0.0f}, ex, d) ||
+      !project({0.0f, local_size.y, 0.0f}, ey, d))
+    return;
+  texture->want_size((ex - o).length(), (ey - o).length());
+}
+
 void DrawListBuilder::triangles(const DrawParams& params, const Vec3* positions, const Vec2* uvs, const Color* colors,
                                 int vertex_count, const int* indices, int index_count) {
   if (params.blend_texture && params.blend > 0.0f) {
