@@ -23,6 +23,17 @@ SDL_Surface* to_rgba(SDL_Surface* surface) {
   return rgba;
 }
 
+// Every pixel the same colour.
+bool is_uniform(const SDL_Surface* s) {
+  const auto* first = static_cast<const uint32_t*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] != *first) return false;
+  }
+  return true;
+}
+
 int64_t bytes_of(const SDL_Surface* s) { return s ? static_cast<int64_t>(s->pitch) * s->h : 0; }
 }  // namespace
 
@@ -73,26 +84,44 @@ Texture::~Texture() { drop(); }
 
 int Texture::pixel_width() const {
   if (!rasterizer_) return width_;
-  return std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * scale())));
+  return std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * (uniform_ ? kMinScale : scale()))));
 }
 
 int Texture::pixel_height() const {
   if (!rasterizer_) return height_;
-  return std::max(1, static_cast<int>(std::lrintf(static_cast<float>(height_) * scale())));
+  return std::max(1, static_cast<int>(std::lrintf(static_cast<float>(height_) * (uniform_ ? kMinScale : scale()))));
 }
 
 SDL_Surface* Texture::surface() const {
-  if (!surface_ && rasterizer_) {
-    if (SDL_Surface* rgba = to_rgba(rasterizer_(pixel_width(), pixel_height()))) {
-      adopt(rgba);
-      surface_scale_ = scale();
+  if (surface_ || !rasterizer_) return surface_;
+  // Drawn bigger than its grid (a flat fill or a bar stretched over the
+  // window, say): a picture of one colour looks the same at any size, so it
+  // is tried small first and kept small when that is what it is.
+  if (!uniform_ && scale() > 1.0f) {
+    const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * kMinScale)));
+    const int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(height_) * kMinScale)));
+    if (SDL_Surface* small = to_rgba(rasterizer_(w, h))) {
+      if (is_uniform(small)) {
+        uniform_ = true;
+        adopt(small);
+        surface_scale_ = kMinScale;
+        return surface_;
+      }
+      SDL_FreeSurface(small);
     }
+  }
+  const float s = uniform_ ? kMinScale : scale();
+  const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * s)));
+  const int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(height_) * s)));
+  if (SDL_Surface* rgba = to_rgba(rasterizer_(w, h))) {
+    adopt(rgba);
+    surface_scale_ = s;
   }
   return surface_;
 }
 
 void Texture::want_size(float width, float height) {
-  if (!rasterizer_ || !(width > 0.0f) || !(height > 0.0f)) return;
+  if (!rasterizer_ || uniform_ || !(width > 0.0f) || !(height > 0.0f)) return;
   const float needed = std::max(width / static_cast<float>(width_), height / static_cast<float>(height_));
   const float cap = kMaxSide / static_cast<float>(std::max(width_, height_));
   const float stepped = std::ceil(needed / kScaleStep - 1e-3f) * kScaleStep;

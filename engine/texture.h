@@ -53,7 +53,8 @@ class Texture {
   // The whole picture is drawn `width` × `height` window pixels large: the
   // pixels are made (again) at least that big, rounded up to a step of a
   // quarter of the grid, never under half of it nor past 2048 on a side.
-  // Nothing for a picture with fixed pixels.
+  // Nothing for a picture with fixed pixels, nor for one of a single colour
+  // (it is kept at half its grid).
   void want_size(float width, float height);
   // The size the pixels are (or will next be) made at.
   int pixel_width() const;
@@ -77,6 +78,7 @@ class Texture {
   Rasterizer rasterizer_;
   float wanted_scale_ = 0.0f;         // of the grid; 0 until the picture is drawn
   mutable float surface_scale_ = 0.0f;  // of the pixels held now
+  mutable bool uniform_ = false;        // one colour: made small whatever the size drawn
 };
 
 }  // namespace engine

@@ -352,7 +352,7 @@ TEST_F(AssetTest, SpritesLoadFromPngAndSvgAndAMissingOneIsNoneLoggedOnce) {
 TEST_F(AssetTest, AnSvgIsRasterisedAtTheSizeItIsDrawnAndOnlyGrows) {
   std::ofstream(dir / "pics/panel.svg")
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" data-border=\"6 6 6 6\">"
-         "<rect width=\"40\" height=\"20\" fill=\"#3366CC\"/></svg>";
+         "<rect width=\"40\" height=\"20\" fill=\"#3366CC\"/><rect width=\"4\" height=\"4\" fill=\"#FFFFFF\"/></svg>";
   headless(te.engine()).set_window_size(750, 1334);  // one window pixel per interface unit
   auto panel = te->resources().load_sprite("pics/panel");
   ASSERT_TRUE(panel && panel->texture);
@@ -386,12 +386,25 @@ TEST_F(AssetTest, AnSvgIsRasterisedAtTheSizeItIsDrawnAndOnlyGrows) {
   ASSERT_NE(t->surface(), nullptr);
   EXPECT_EQ(t->surface()->w, 2048);
   EXPECT_EQ(t->pixel_rgba(40, 20), 0x3366CCFFu);  // the grid's pixel, wherever the pixels are
+  EXPECT_EQ(t->pixel_rgba(2, 2), 0xFFFFFFFFu);
 
   // Uploaded by a renderer that frees them, and uploaded afresh when bigger.
   std::ofstream(dir / "pics/small.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-                                           "<rect width=\"10\" height=\"10\" fill=\"#FF0000\"/></svg>";
+                                           "<rect width=\"10\" height=\"10\" fill=\"#FF0000\"/>"
+                                           "<rect y=\"5\" width=\"10\" height=\"5\" fill=\"#0000FF\"/></svg>";
   auto small = te->resources().load_sprite("pics/small");
   ASSERT_TRUE(small);
+  // A picture of one colour stays at half its grid however big it is drawn.
+  std::ofstream(dir / "pics/flat.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                                          "<rect width=\"8\" height=\"8\" fill=\"#FFFFFF\"/></svg>";
+  auto flat = te->resources().load_sprite("pics/flat");
+  ASSERT_TRUE(flat);
+  flat->texture->want_size(1334.0f, 1334.0f);
+  ASSERT_NE(flat->texture->surface(), nullptr);
+  EXPECT_EQ(flat->texture->surface()->w, 8);
+  flat->texture->want_size(2000.0f, 2000.0f);
+  EXPECT_EQ(flat->texture->pixel_width(), 8);
+  EXPECT_EQ(flat->texture->pixel_rgba(15, 15), 0xFFFFFFFFu);
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
   ASSERT_NE(renderer, nullptr);
