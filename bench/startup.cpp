@@ -4,6 +4,8 @@
 //     of "Game", headless with --test-scene, a new data folder each time. The
 //     clock starts in the parent just before the fork, so loading the program
 //     and its libraries counts. Its phases are reported beside it.
+//   - BM_ProcessToFirstBattleFrameWindowed: the same in a hidden window,
+//     drawing through SDL (under xvfb-run -a).
 //   - BM_ProcessStartToQuit: the game itself (`spiritwalk --headless
 //     --test-scene --frames 5`) from exec to its exit, its quit save included.
 //   - BM_InProcessStartToFirstGameFrame: a new engine in this process, up to
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/sdl_backend.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -88,10 +91,10 @@ int StartToFirstGameFrame(engine::Engine& engine, platform::ManualMonotonicClock
 // The child of BM_ProcessToFirstBattleFrame: prints the monotonic time at its
 // first battle frame, its frames, its peak memory and the moments of its
 // phases, and leaves without tearing down.
-int FirstBattleFrameChild(const char* data_dir) {
+int FirstBattleFrameChild(const char* data_dir, bool windowed) {
   Phases phases;
   phases.mark("main");
-  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if (!windowed) ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   platform::set_data_dir(data_dir);
   platform::Settings::get();
@@ -100,9 +103,17 @@ int FirstBattleFrameChild(const char* data_dir) {
   platform::ManualMonotonicClock real;
   platform::ManualWallClock wall;
   platform::Random random(1);
-  engine::HeadlessBackend backend(450, 800);
+  std::unique_ptr<engine::Backend> backend;
+  if (windowed) {
+    auto sdl = std::make_unique<engine::SdlBackend>();
+    if (!sdl->open("bench", 750, 1334, true)) std::_Exit(3);
+    backend = std::move(sdl);
+    phases.mark("window");
+  } else {
+    backend = std::make_unique<engine::HeadlessBackend>(450, 800);
+  }
   engine::EngineConfig config;
-  config.backend = &backend;
+  config.backend = backend.get();
   config.real_clock = &real;
   config.wall_clock = &wall;
   config.random = &random;
@@ -211,18 +222,19 @@ void ReportPhases(benchmark::State& state, std::vector<std::vector<std::pair<std
   }
 }
 
-void BM_ProcessToFirstBattleFrame(benchmark::State& state) {
+void ProcessToFirstBattleFrame(benchmark::State& state, bool windowed) {
   const std::string self = SelfPath();
   std::vector<double> ms;
   std::vector<std::vector<std::pair<std::string, double>>> phases;
   double rss = 0.0;
   for (auto _ : state) {
     const std::string dir = TempDataDir();
-    ChildResult r = RunChild({self, "--first-battle-frame", dir}, true);
+    ChildResult r = RunChild({self, windowed ? "--first-battle-frame-windowed" : "--first-battle-frame", dir}, true);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     if (!r.ok) {
-      state.SkipWithError("the child did not reach the first battle frame");
+      state.SkipWithError(windowed ? "the child did not reach the first battle frame (no display? run under xvfb-run -a)"
+                                   : "the child did not reach the first battle frame");
       return;
     }
     state.SetIterationTime(r.ms / 1000.0);
@@ -233,7 +245,13 @@ void BM_ProcessToFirstBattleFrame(benchmark::State& state) {
   Report(state, ms, rss);
   ReportPhases(state, phases);
 }
+void BM_ProcessToFirstBattleFrame(benchmark::State& state) { ProcessToFirstBattleFrame(state, false); }
 BENCHMARK(BM_ProcessToFirstBattleFrame)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+// The same in a hidden 750 × 1334 window on SDL's accelerated renderer (run
+// under xvfb-run -a): the pictures the first frames show are rasterised and
+// uploaded, which a headless start never does.
+void BM_ProcessToFirstBattleFrameWindowed(benchmark::State& state) { ProcessToFirstBattleFrame(state, true); }
+BENCHMARK(BM_ProcessToFirstBattleFrameWindowed)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessStartToQuit(benchmark::State& state) {
   const std::string game = (std::filesystem::path(SelfPath()).parent_path().parent_path() / "spiritwalk").string();
@@ -296,7 +314,9 @@ BENCHMARK(BM_InProcessStartToFirstGameFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame") == 0) return FirstBattleFrameChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame") == 0) return FirstBattleFrameChild(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame-windowed") == 0)
+    return FirstBattleFrameChild(argv[2], true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
