@@ -6,7 +6,8 @@
 // median frame in microseconds over its frames, the heap allocations per
 // frame and the process's peak resident memory (run one per process for a
 // figure of its own). The idle frame (no blows, no wisps dropped) counts the
-// allocations of a steady frame, which should be none.
+// allocations of a steady frame, which should be none, and the blows alone
+// count theirs per blow.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -40,7 +41,6 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 std::atomic<uint64_t> g_allocations{0};
-
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -160,6 +160,7 @@ void Run(benchmark::State& state, bool sdl) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(std::max<size_t>(us.size(), 1));
   state.counters["peak_rss_MiB"] = PeakRssMiB();
+  state.counters["pixels_MiB"] = static_cast<double>(engine::Texture::live_pixel_bytes()) / (1024.0 * 1024.0);
   std::nth_element(us.begin(), us.begin() + static_cast<long>(us.size() / 2), us.end());
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["draw_commands"] = static_cast<double>(scene.backend->draw_list().commands.size());
@@ -184,13 +185,46 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   };
   for (int i = 0; i < 300; ++i) idle();
   const uint64_t allocations = g_allocations.load();
-  int frames = 0;
+  int frames = 0, allocating = 0;
   for (auto _ : state) {
+    const uint64_t before = g_allocations.load();
     idle();
+    if (g_allocations.load() != before) ++allocating;
     ++frames;
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(std::max(frames, 1));
+  // A frame that allocates at all: the music's next track, loaded as it starts.
+  state.counters["frames_allocating"] = allocating;
+}
+
+// Blows alone: the automatic blows of the steady fight with nothing dropped,
+// after a warm-up; the heap allocations per blow (the damage text, the
+// sound, the enemy's shake), which should stay few and bounded.
+void BM_BlowAllocations(benchmark::State& state) {
+  FightScene scene(false);
+  if (!scene.ok) {
+    state.SkipWithError("the fight did not start");
+    return;
+  }
+  auto blow = [&] {
+    GameManager* gm = scene.Battle();
+    if (!gm) return 0;
+    gm->user.cur_hp = gm->user.hp;
+    gm->cur_enemy_hp = gm->enemy_hp;
+    const int32_t before = gm->m_hitsCounter;
+    if (gm->cur_enemy_view.get() && !gm->isChangeEnemy) gm->Hit();
+    const int32_t after = gm->m_hitsCounter;
+    scene.Frame();
+    return after > before ? static_cast<int>(after - before) : 0;
+  };
+  for (int i = 0; i < 300; ++i) blow();
+  const uint64_t allocations = g_allocations.load();
+  int blows = 0;
+  for (auto _ : state) blows += blow();
+  state.counters["blows"] = blows;
+  state.counters["allocs_per_blow"] =
+      static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(std::max(blows, 1));
 }
 
 void BM_FightSceneHeadless(benchmark::State& state) { Run(state, false); }
@@ -220,6 +254,7 @@ void BM_FightSceneRawSdl(benchmark::State& state) {
 }
 void BM_FightSceneSdl(benchmark::State& state) { Run(state, true); }
 BENCHMARK(BM_SteadyFrameAllocations)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlowAllocations)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FightSceneHeadless)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FightSceneSdl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FightSceneRawSdl)->Iterations(kFrames)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,9 @@
 //     again with --first-battle-frame) from exec to the end of the first frame
 //     of "Game", headless with --test-scene, a new data folder each time. The
 //     clock starts in the parent just before the fork, so loading the program
-//     and its libraries counts.
+//     and its libraries counts. Its phases are reported beside it.
+//   - BM_ProcessToFirstBattleFrameWindowed: the same in a hidden window,
+//     drawing through SDL (under xvfb-run -a).
 //   - BM_ProcessStartToQuit: the game itself (`spiritwalk --headless
 //     --test-scene --frames 5`) from exec to its exit, its quit save included.
 //   - BM_InProcessStartToFirstGameFrame: a new engine in this process, up to
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/sdl_backend.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -54,51 +57,76 @@ std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
+// Named moments of a start, in monotonic nanoseconds.
+struct Phases {
+  std::vector<std::pair<std::string, int64_t>> marks;
+  void mark(std::string name) { marks.emplace_back(std::move(name), MonotonicNs()); }
+};
+
 // The game's start as app/main.cpp runs it headless, up to the end of the
 // first frame in which "Game" is loaded. Returns the frames stepped.
 int StartToFirstGameFrame(engine::Engine& engine, platform::ManualMonotonicClock& real,
-                          platform::ManualWallClock& wall) {
+                          platform::ManualWallClock& wall, Phases* phases = nullptr) {
   scenes::register_all(engine);
   scenes::boot_options(engine).test_scene = true;
+  if (phases) phases->mark("register");
   engine.load_scene("Main");
+  if (phases) phases->mark("main_scene");
   int frames = 0;
   while (!engine.is_scene_loaded("Game") && frames < 300) {
     real.advance(1.0 / 30.0);
     wall.advance(1.0 / 30.0);
     engine.frame();
     ++frames;
+    if (phases) phases->mark("frame" + std::to_string(frames));
   }
   // The first frame of "Game": its behaviours start and update.
   real.advance(1.0 / 30.0);
   wall.advance(1.0 / 30.0);
   engine.frame();
+  if (phases) phases->mark("game_frame");
   return frames + 1;
 }
 
 // The child of BM_ProcessToFirstBattleFrame: prints the monotonic time at its
-// first battle frame and leaves without tearing down.
-int FirstBattleFrameChild(const char* data_dir) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+// first battle frame, its frames, its peak memory and the moments of its
+// phases, and leaves without tearing down.
+int FirstBattleFrameChild(const char* data_dir, bool windowed) {
+  Phases phases;
+  phases.mark("main");
+  if (!windowed) ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   platform::set_data_dir(data_dir);
   platform::Settings::get();
   platform::DataFolderLock lock(platform::data_dir());
+  phases.mark("settings");
   platform::ManualMonotonicClock real;
   platform::ManualWallClock wall;
   platform::Random random(1);
-  engine::HeadlessBackend backend(450, 800);
+  std::unique_ptr<engine::Backend> backend;
+  if (windowed) {
+    auto sdl = std::make_unique<engine::SdlBackend>();
+    if (!sdl->open("bench", 750, 1334, true)) std::_Exit(3);
+    backend = std::move(sdl);
+    phases.mark("window");
+  } else {
+    backend = std::make_unique<engine::HeadlessBackend>(450, 800);
+  }
   engine::EngineConfig config;
-  config.backend = &backend;
+  config.backend = backend.get();
   config.real_clock = &real;
   config.wall_clock = &wall;
   config.random = &random;
   engine::Engine engine(config);
-  const int frames = StartToFirstGameFrame(engine, real, wall);
+  phases.mark("engine");
+  const int frames = StartToFirstGameFrame(engine, real, wall, &phases);
   const int64_t at = MonotonicNs();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%lld %d %ld\n", static_cast<long long>(at), engine.is_scene_loaded("Game") ? frames : -1,
+  std::printf("%lld %d %ld", static_cast<long long>(at), engine.is_scene_loaded("Game") ? frames : -1,
               usage.ru_maxrss);
+  for (const auto& [name, ns] : phases.marks) std::printf(" %s=%lld", name.c_str(), static_cast<long long>(ns));
+  std::printf("\n");
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -107,6 +135,8 @@ struct ChildResult {
   bool ok = false;
   double ms = 0.0;
   double peak_rss_mib = 0.0;
+  // Each phase's share: from the moment before (the fork for the first) to its own, ms.
+  std::vector<std::pair<std::string, double>> phases;
 };
 
 // Forks and execs `argv`; `until_output`: the child prints the time it is
@@ -149,6 +179,18 @@ ChildResult RunChild(const std::vector<std::string>& args, bool until_output) {
     if (std::sscanf(out.c_str(), "%lld %d %ld", &at, &frames, &rss) != 3 || frames < 0) return r;
     r.ms = static_cast<double>(at - t0) / 1e6;
     r.peak_rss_mib = static_cast<double>(rss) / 1024.0;
+    int64_t before = t0;
+    for (size_t pos = out.find(' ', out.find(' ', out.find(' ') + 1) + 1); pos != std::string::npos;) {
+      const size_t end = out.find_first_of(" \n", pos + 1);
+      const std::string item = out.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
+      const size_t eq = item.find('=');
+      if (eq != std::string::npos) {
+        const int64_t ns = std::atoll(item.c_str() + eq + 1);
+        r.phases.emplace_back(item.substr(0, eq), static_cast<double>(ns - before) / 1e6);
+        before = ns;
+      }
+      pos = end == std::string::npos || out[end] == '\n' ? std::string::npos : end;
+    }
   } else {
     r.ms = static_cast<double>(t1 - t0) / 1e6;
   }
@@ -164,26 +206,52 @@ void Report(benchmark::State& state, std::vector<double>& ms, double rss) {
   state.counters["peak_rss_MiB"] = rss;
 }
 
-void BM_ProcessToFirstBattleFrame(benchmark::State& state) {
+// The phases of the process's start, each its median over the runs, in ms:
+// "main" is exec to main (loading the program and its libraries), then the
+// settings and the data folder's lock, the engine, the scenes registered, the
+// first scene built, each frame up to the one that loads "Game", and the
+// first frame of "Game".
+void ReportPhases(benchmark::State& state, std::vector<std::vector<std::pair<std::string, double>>>& runs) {
+  if (runs.empty()) return;
+  for (size_t i = 0; i < runs.front().size(); ++i) {
+    std::vector<double> v;
+    for (const auto& run : runs)
+      if (i < run.size()) v.push_back(run[i].second);
+    std::sort(v.begin(), v.end());
+    state.counters["phase_" + runs.front()[i].first + "_ms"] = v[v.size() / 2];
+  }
+}
+
+void ProcessToFirstBattleFrame(benchmark::State& state, bool windowed) {
   const std::string self = SelfPath();
   std::vector<double> ms;
+  std::vector<std::vector<std::pair<std::string, double>>> phases;
   double rss = 0.0;
   for (auto _ : state) {
     const std::string dir = TempDataDir();
-    ChildResult r = RunChild({self, "--first-battle-frame", dir}, true);
+    ChildResult r = RunChild({self, windowed ? "--first-battle-frame-windowed" : "--first-battle-frame", dir}, true);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     if (!r.ok) {
-      state.SkipWithError("the child did not reach the first battle frame");
+      state.SkipWithError(windowed ? "the child did not reach the first battle frame (no display? run under xvfb-run -a)"
+                                   : "the child did not reach the first battle frame");
       return;
     }
     state.SetIterationTime(r.ms / 1000.0);
     ms.push_back(r.ms);
+    phases.push_back(std::move(r.phases));
     rss = std::max(rss, r.peak_rss_mib);
   }
   Report(state, ms, rss);
+  ReportPhases(state, phases);
 }
+void BM_ProcessToFirstBattleFrame(benchmark::State& state) { ProcessToFirstBattleFrame(state, false); }
 BENCHMARK(BM_ProcessToFirstBattleFrame)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+// The same in a hidden 750 × 1334 window on SDL's accelerated renderer (run
+// under xvfb-run -a): the pictures the first frames show are rasterised and
+// uploaded, which a headless start never does.
+void BM_ProcessToFirstBattleFrameWindowed(benchmark::State& state) { ProcessToFirstBattleFrame(state, true); }
+BENCHMARK(BM_ProcessToFirstBattleFrameWindowed)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessStartToQuit(benchmark::State& state) {
   const std::string game = (std::filesystem::path(SelfPath()).parent_path().parent_path() / "spiritwalk").string();
@@ -246,7 +314,9 @@ BENCHMARK(BM_InProcessStartToFirstGameFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame") == 0) return FirstBattleFrameChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame") == 0) return FirstBattleFrameChild(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame-windowed") == 0)
+    return FirstBattleFrameChild(argv[2], true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kAtlasStart = 256;
+constexpr int kAtlasStart = 128;
 constexpr int kAtlasMax = 4096;
 constexpr int kPadding = 1;
 
@@ -122,17 +122,20 @@ bool FontFace::place(int w, int h, int& x, int& y) {
   return true;
 }
 
-void FontFace::grow() {
-  // Twice the height, the old glyphs where they were; a new texture (a new
-  // identity), so renderers upload it afresh.
-  auto bigger = Texture::create(atlas_->width(), atlas_->height() * 2, atlas_->name());
-  if (!bigger) return;
+bool FontFace::grow() {
+  // Twice the narrower side, the old glyphs where they were; a new texture (a
+  // new identity), so renderers upload it afresh. Growing wider lets the
+  // shelves run on, so the atlas stays near square and near its use.
+  const bool wider = atlas_->width() < atlas_->height() && atlas_->width() < kAtlasMax;
+  auto bigger = Texture::create(atlas_->width() * (wider ? 2 : 1), atlas_->height() * (wider ? 1 : 2), atlas_->name());
+  if (!bigger) return false;
   SDL_Surface* src = atlas_->surface();
   SDL_Surface* dst = bigger->surface();
   for (int row = 0; row < src->h; ++row)
     std::memcpy(static_cast<uint8_t*>(dst->pixels) + row * dst->pitch,
                 static_cast<const uint8_t*>(src->pixels) + row * src->pitch, static_cast<size_t>(src->w) * 4);
   atlas_ = std::move(bigger);
+  return true;
 }
 
 const Glyph& FontFace::glyph(uint32_t cp) {
@@ -150,18 +153,18 @@ const Glyph& FontFace::glyph(uint32_t cp) {
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(rendered);
       if (rgba && !atlas_) {
-        // As wide as eight glyphs, as high as two rows to begin with; it
-        // doubles in height as glyphs come.
+        // Room for a few glyphs to begin with: as wide as four of the face's
+        // size, as high as two rows; it doubles as glyphs come.
         int side = kAtlasStart;
-        while (side < pixel_size_ * 8 && side < kAtlasMax) side *= 2;
-        int height = 64;
+        while (side < pixel_size_ * 4 && side < kAtlasMax) side *= 2;
+        int height = 32;
         while (height < 2 * (std::max(rgba->h, pixel_size_) + kPadding) && height < side) height *= 2;
         atlas_ = Texture::create(side, height, "glyphs:" + name_ + ":" + std::to_string(pixel_size_));
       }
       int x = 0, y = 0;
       bool placed = rgba && place(rgba->w, rgba->h, x, y);
-      while (rgba && !placed && atlas_ && atlas_->height() < kAtlasMax) {
-        grow();
+      while (rgba && !placed && atlas_ && (atlas_->height() < kAtlasMax || atlas_->width() < kAtlasMax)) {
+        if (!grow()) break;
         placed = place(rgba->w, rgba->h, x, y);
       }
       if (placed) {

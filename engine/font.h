@@ -57,7 +57,7 @@ class FontFace {
 
  private:
   bool place(int w, int h, int& x, int& y);
-  void grow();
+  bool grow();
 
   TTF_Font* font_;
   int pixel_size_;

@@ -178,6 +178,10 @@ void Image::emit(DrawListBuilder& out) {
     }
     const float tw = static_cast<float>(sprite->texture ? sprite->texture->width() : 1);
     const float th = static_cast<float>(sprite->texture ? sprite->texture->height() : 1);
+    // The corners keep the picture's own scale; the stretched parts need no more pixels.
+    const float fx = sprite->border.x + sprite->border.z > 0.0f ? (l + rr) / ((sprite->border.x + sprite->border.z) * k) : 1.0f;
+    const float fy = sprite->border.y + sprite->border.w > 0.0f ? (b + t) / ((sprite->border.y + sprite->border.w) * k) : 1.0f;
+    out.want_resolution(p.texture, {tw * k * fx, th * k * fy});
     const float xs[4] = {r.x_min(), r.x_min() + l, r.x_max() - rr, r.x_max()};
     const float ys[4] = {r.y_min(), r.y_min() + b, r.y_max() - t, r.y_max()};
     const float us[4] = {uv.x, uv.x + sprite->border.x / tw, uv.x + uv.width - sprite->border.z / tw, uv.x + uv.width};
@@ -195,6 +199,8 @@ void Image::emit(DrawListBuilder& out) {
   }
 
   if (preserve_aspect) r = fit_aspect(r, *sprite);
+  if (uv.width != 0.0f && uv.height != 0.0f)
+    out.want_resolution(p.texture, {r.width / std::fabs(uv.width), r.height / std::fabs(uv.height)});
 
   if (type != ImageType::filled || fill_amount_ >= 1.0f) {
     out.rect(p, r, uv, c);

@@ -100,7 +100,7 @@ void DrawListBuilder::pop_clip() {
 
 std::optional<ClipRect> DrawListBuilder::current_clip() const { return clips_.back(); }
 
-bool DrawListBuilder::project(Vec3 local, Vec2& window, float& depth) const {
+inline bool DrawListBuilder::project(Vec3 local, Vec2& window, float& depth) const {
   Vec3 v = model_view_.transform_point_affine(local);
   depth = v.z;
   float nx, ny;
@@ -261,6 +261,24 @@ void DrawListBuilder::rect(const DrawParams& params, const Rect& local, const Re
   const Vec2 uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}};
   const Color colors[4] = {color, color, color, color};
   quad(params, corners, uvs, colors);
+}
+
+void DrawListBuilder::want_resolution(const std::shared_ptr<Texture>& texture, Vec2 local_size) const {
+  if (!texture || !texture->scalable()) return;
+  if (view_.orthographic) {
+    // Linear: the sides' lengths on the window, without projecting points.
+    const Vec3 x = model_view_.transform_vector({local_size.x, 0.0f, 0.0f});
+    const Vec3 y = model_view_.transform_vector({0.0f, local_size.y, 0.0f});
+    const float sx = proj_x_ * half_w_, sy = proj_y_ * half_h_;
+    texture->want_size(Vec2{x.x * sx, x.y * sy}.length(), Vec2{y.x * sx, y.y * sy}.length());
+    return;
+  }
+  Vec2 o, ex, ey;
+  float d = 0.0f;
+  if (!project({0.0f, 0.0f, 0.0f}, o, d) || !project({local_size.x, 0.0f, 0.0f}, ex, d) ||
+      !project({0.0f, local_size.y, 0.0f}, ey, d))
+    return;
+  texture->want_size((ex - o).length(), (ey - o).length());
 }
 
 void DrawListBuilder::triangles(const DrawParams& params, const Vec3* positions, const Vec2* uvs, const Color* colors,

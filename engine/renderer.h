@@ -74,6 +74,10 @@ class DrawListBuilder {
   // corner as (uv.x, uv.y + uv.height) and top-right as (uv.x + uv.width, uv.y)
   // — i.e. Sprite::uv_rect() as it is.
   void rect(const DrawParams& params, const Rect& local, const Rect& uv, Color color);
+  // The whole of `texture` spans `local_size` of local space as drawn: a
+  // vector picture is made at least as many pixels as that covers on the
+  // window (measured at the object's origin).
+  void want_resolution(const std::shared_ptr<Texture>& texture, Vec2 local_size) const;
   // An indexed triangle list in local space (fans, fills, strips).
   void triangles(const DrawParams& params, const Vec3* positions, const Vec2* uvs, const Color* colors,
                  int vertex_count, const int* indices, int index_count);

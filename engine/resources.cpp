@@ -90,40 +90,42 @@ std::optional<std::string> Resources::find_file(const std::string& path,
 SpritePtr load_sprite_file(const std::string& file, const std::string& name) {
   static const bool image_ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
   (void)image_ready;
-  SDL_Surface* surface = nullptr;
-  float ppu = 100.0f;
-  Vec4 border;
-  if (ends_with(file, ".svg")) {
-    // SVG is rasterised at twice its declared size so it stays sharp when the
-    // interface is scaled up; the sprite's density says so, keeping its size.
-    auto text = platform::read_text_file(file);
-    if (!text) return nullptr;
-    int natural_w = 0, natural_h = 0;
-    if (!svg_natural_size(*text, natural_w, natural_h)) {
-      SDL_RWops* probe = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
-      SDL_Surface* natural = probe ? IMG_LoadSVG_RW(probe) : nullptr;
-      if (probe) SDL_RWclose(probe);
-      if (!natural) return nullptr;
-      natural_w = natural->w;
-      natural_h = natural->h;
-      SDL_FreeSurface(natural);
-    }
-    // Twice the size, but never past 2048 pixels on a side (full-screen backdrops).
-    const float scale = std::min(2.0f, 2048.0f / static_cast<float>(std::max({natural_w, natural_h, 1})));
-    int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural_w) * scale)));
-    int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural_h) * scale)));
-    const float ratio = static_cast<float>(w) / static_cast<float>(std::max(natural_w, 1));
-    SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
-    surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    ppu = 100.0f * ratio;
-    border = svg_border(*text);
-    border = {border.x * ratio, border.y * ratio, border.z * ratio, border.w * ratio};
-  } else {
-    surface = IMG_Load(file.c_str());
+  if (!ends_with(file, ".svg")) {
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (!surface) return nullptr;
+    return make_sprite(Texture::from_surface(surface, name), name);
   }
-  if (!surface) return nullptr;
-  auto sprite = make_sprite(Texture::from_surface(surface, name), name, ppu);
+  // An SVG's grid is twice its declared size (its density says so, keeping
+  // its size), so it stays sharp when the interface is scaled up. Its pixels
+  // are made when it is first shown, at the size it is drawn at.
+  auto text = platform::read_text_file(file);
+  if (!text) return nullptr;
+  int natural_w = 0, natural_h = 0;
+  if (!svg_natural_size(*text, natural_w, natural_h)) {
+    SDL_RWops* probe = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+    SDL_Surface* natural = probe ? IMG_LoadSVG_RW(probe) : nullptr;
+    if (probe) SDL_RWclose(probe);
+    if (!natural) return nullptr;
+    natural_w = natural->w;
+    natural_h = natural->h;
+    SDL_FreeSurface(natural);
+  }
+  // Twice the size, but never past 2048 pixels on a side (full-screen backdrops).
+  const float scale = std::min(2.0f, 2048.0f / static_cast<float>(std::max({natural_w, natural_h, 1})));
+  const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural_w) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(natural_h) * scale)));
+  const float ratio = static_cast<float>(w) / static_cast<float>(std::max(natural_w, 1));
+  Vec4 border = svg_border(*text);
+  border = {border.x * ratio, border.y * ratio, border.z * ratio, border.w * ratio};
+  auto source = std::make_shared<const std::string>(std::move(*text));
+  auto rasterize = [source, file](int width, int height) -> SDL_Surface* {
+    SDL_RWops* rw = SDL_RWFromConstMem(source->data(), static_cast<int>(source->size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!surface) platform::log_error("picture '" + file + "' could not be rasterised: " + IMG_GetError());
+    return surface;
+  };
+  auto sprite = make_sprite(Texture::from_rasterizer(w, h, std::move(rasterize), name), name, 100.0f * ratio);
   if (sprite) sprite->border = border;
   return sprite;
 }

@@ -25,7 +25,9 @@ class Resources {
   // The text of e.g. "db" (assets/db.xml) or "lang/en" (assets/lang/en.txt).
   std::optional<std::string> load_text(const std::string& path);
   // A picture by path without extension ("Bundles/enemies/enemy_001_e1"):
-  // PNG, or SVG rasterised at twice its size (at most 2048 px a side). Cached; nullptr when missing.
+  // PNG, or SVG on a grid of twice its size (at most 2048 px a side), its
+  // pixels made when first drawn, at the size drawn (texture.h). Cached;
+  // nullptr when missing.
   SpritePtr load_sprite(const std::string& path);
   // The file of a sound ("Sounds/sfx_01" → …/sfx_01.wav or .ogg), if any.
   std::optional<std::string> find_sound(const std::string& path);

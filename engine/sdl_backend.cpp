@@ -43,7 +43,7 @@ bool SdlBackend::open(const std::string& title, int width, int height, bool hidd
     platform::log_error(std::string("no renderer: ") + SDL_GetError());
     return false;
   }
-  cache_ = std::make_unique<SdlTextureCache>(renderer_);
+  cache_ = std::make_unique<SdlTextureCache>(renderer_, /*release_pixels=*/true);
   // Typed text is only wanted while a text field has the focus.
   SDL_StopTextInput();
   return true;

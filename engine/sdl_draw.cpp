@@ -22,16 +22,18 @@ void SdlTextureCache::clear() {
 }
 
 SDL_Texture* SdlTextureCache::get(const std::shared_ptr<Texture>& texture) {
-  if (!texture || !texture->surface()) return nullptr;
+  if (!texture) return nullptr;
   Entry& e = entries_[texture->id()];
   if (e.texture && e.version == texture->version()) return e.texture;
   SDL_Surface* s = texture->surface();
+  if (!s) return nullptr;
   if (e.texture) {
     int w = 0, h = 0;
     SDL_QueryTexture(e.texture, nullptr, nullptr, &w, &h);
     if (w == s->w && h == s->h) {
       SDL_UpdateTexture(e.texture, nullptr, s->pixels, s->pitch);
       e.version = texture->version();
+      if (release_pixels_) texture->release_pixels();
       return e.texture;
     }
     SDL_DestroyTexture(e.texture);
@@ -41,6 +43,7 @@ SDL_Texture* SdlTextureCache::get(const std::shared_ptr<Texture>& texture) {
   if (e.texture) {
     SDL_UpdateTexture(e.texture, nullptr, s->pixels, s->pitch);
     SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    if (release_pixels_) texture->release_pixels();
   }
   e.source = texture;
   e.version = texture->version();
@@ -258,7 +261,7 @@ void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache
     if (clip_to_target) {
       clipped_vertices.clear();
       const float tw = static_cast<float>(target_w), th = static_cast<float>(target_h);
-      const int side = c.texture ? std::max(c.texture->width(), c.texture->height()) : 0;
+      const int side = c.texture ? std::max(c.texture->pixel_width(), c.texture->pixel_height()) : 0;
       // Triangles go whole where they can: a cut puts texture coordinates
       // between texels, which the software renderer truncates, so a glyph cut
       // in two shows a seam. Only what reaches outside the target, or is too

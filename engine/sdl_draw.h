@@ -18,7 +18,10 @@ namespace engine {
 // dropped when the engine texture is gone.
 class SdlTextureCache {
  public:
-  explicit SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  // `release_pixels`: a vector picture's pixels are freed once uploaded (the
+  // renderer holds its copy; they are made again if ever needed).
+  explicit SdlTextureCache(SDL_Renderer* renderer, bool release_pixels = false)
+      : renderer_(renderer), release_pixels_(release_pixels) {}
   ~SdlTextureCache();
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
@@ -35,6 +38,7 @@ class SdlTextureCache {
     uint64_t version = 0;
   };
   SDL_Renderer* renderer_;
+  bool release_pixels_ = false;
   std::unordered_map<uint64_t, Entry> entries_;
 };
 

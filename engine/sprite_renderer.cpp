@@ -1,5 +1,7 @@
 #include "engine/sprite_renderer.h"
 
+#include <cmath>
+
 namespace engine {
 
 Rect SpriteRenderer::local_bounds() const {
@@ -18,7 +20,10 @@ void SpriteRenderer::emit(DrawListBuilder& out) {
   Rect uv = sprite->uv_rect();
   if (flip_x) uv = {uv.x + uv.width, uv.y, -uv.width, uv.height};
   if (flip_y) uv = {uv.x, uv.y + uv.height, uv.width, -uv.height};
-  out.rect(p, local_bounds(), uv, color);
+  const Rect bounds = local_bounds();
+  if (uv.width != 0.0f && uv.height != 0.0f)
+    out.want_resolution(p.texture, {bounds.width / std::fabs(uv.width), bounds.height / std::fabs(uv.height)});
+  out.rect(p, bounds, uv, color);
 }
 
 }  // namespace engine

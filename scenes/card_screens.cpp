@@ -54,8 +54,11 @@ class CardPartsBinder : public engine::Behaviour {
   std::vector<engine::Ref<engine::RectTransform>> hand_cols;
   engine::Ref<engine::Image> deck_img;
   engine::Ref<engine::Text> deck_text;
+  engine::Ref<engine::Text> death_mark_count;
   std::vector<engine::SpritePtr> deck_sprites;
   engine::Ref<MonsterCardCoverFlow> bestiary;
+
+  engine::Ref<engine::Canvas> hand_canvas;
 
   void awake() override {
     GameSignals::Of().language_switched.add_listener(this, [this] { Retext(); });
@@ -68,8 +71,19 @@ class CardPartsBinder : public engine::Behaviour {
  private:
   bool cards_bound_ = false;
   bool gm_bound_ = false;
+  bool arm_bound_ = false;
 
   void Bind() {
+    if (!arm_bound_ && hand_root) {
+      // The hand's touch controller lives for the run, as the card manager
+      // does (a manager found in the scene would end with it for good): each
+      // load of the scene hands it this scene's canvas.
+      if (CardArmCotroller* arm = CardArmCotroller::Instance()) {
+        arm->Reset();
+        arm->raycast_cam = hand_canvas;
+      }
+      arm_bound_ = true;
+    }
     if (!gm_bound_ && !bestiary) gm_bound_ = true;
     if (!gm_bound_)
       if (GameManager* gm = Find<GameManager>()) {
@@ -90,11 +104,13 @@ class CardPartsBinder : public engine::Behaviour {
     cards->card_in_arm_cols = hand_cols;
     cards->deck_img = deck_img;
     cards->deck_text = deck_text;
+    cards->death_mark_count = death_mark_count;
     cards->deck_state_sprites = deck_sprites;
     // The start-up ran before the scene handed its parts over.
     if (cards->Initialized() && cards->GateOpen()) {
       if (engine::Object* root = hand_root.get()) root->set_active(true);
       cards->UpdateCardStatus();
+      cards->ShowDeathMarkCount();
       cards->SetUpHand();
       cards->ShowSavedHand();
     }
@@ -149,9 +165,14 @@ void CarouselCards(engine::Engine& e, engine::Object* strip, CardCarousel& flow,
     back_img->raycast_target = false;
     auto* bs = back->add_component<UIBackSideCardView>();
     bs->rect = &br;
-    bs->name = Label(e, back, "back_name", L::kBackNamePos, L::kBackNameSize, k2, L::kNameFont);
-    bs->descr = Label(e, back, "back_descr", L::kBackTextPos, L::kBackTextSize, k2, L::kDescrFont);
-    bs->m_ContentRect = &bs->descr->rect_transform();
+    engine::Text* back_name = Label(e, back, "back_name", L::kBackNamePos, L::kBackNameSize, k2, L::kNameFont);
+    bs->name = kit::Shrink(back_name, kit::MinSize(back_name->font_size));
+    // The content's height follows the description's length; the text keeps
+    // the whole text area of the back, centred on the content, since a
+    // length says too little of the lines a Chinese or Japanese text takes.
+    engine::Object* content = Part(e, back, "back_content", L::kBackTextPos, L::kBackTextSize, k2);
+    bs->descr = Label(e, content, "back_descr", {0.0f, 0.0f}, L::kBackTextSize, k2, L::kDescrFont);
+    bs->m_ContentRect = &engine::rect_of(*content);
     back->set_as_first_sibling();
     auto* detail = card->add_component<UIDetailCardView>();
     detail->rect = &engine::rect_of(*card);
@@ -216,8 +237,10 @@ UICardView* build_card_view(engine::Engine& e, engine::Object* parent, const std
   view->alpha_control = group;
   view->illustration = Part(e, card, "illustration", L::kIllustrationPos, L::kIllustrationSize, k)->add_component<engine::Image>();
   view->illustration->raycast_target = false;
-  view->name = Label(e, card, "name", L::kNamePos, L::kNameSize, k, L::kNameFont);
-  view->descr = Label(e, card, "descr", L::kDescrPos, L::kDescrSize, k, L::kDescrFont);
+  // The name is one line that shrinks; the description wraps and shrinks to its height.
+  engine::Text* title = Label(e, card, "name", L::kNamePos, L::kNameSize, k, L::kNameFont);
+  view->name = kit::Shrink(title, kit::MinSize(title->font_size));
+  view->descr = kit::Wrap(Label(e, card, "descr", L::kDescrPos, L::kDescrSize, k, L::kDescrFont));
   return view;
 }
 
@@ -250,8 +273,7 @@ void build_card_hand(engine::Engine& e, engine::Object* game_screen, engine::Can
     v->object().set_active(false);
     binder->hand_views.emplace_back(v);
   }
-  auto* arm = hand->add_component<CardArmCotroller>();
-  arm->raycast_cam = canvas;
+  binder->hand_canvas = canvas;
 
   engine::Button* deck = kit::Btn(root, "deck_btn", L::kDeckPos, L::kDeckSize, "deck_enable", [] {
     if (CardManager* cards = Find<CardManager>()) cards->DrawToHand();
@@ -261,6 +283,10 @@ void build_card_hand(engine::Engine& e, engine::Object* game_screen, engine::Can
   binder->deck_text = kit::Text(root, "L_deck_count", L::kDeckTextPos, L::kDeckTextSize, 22, engine::TextAnchor::middle_center,
                                 L::kText);
   kit::Shrink(binder->deck_text.get(), 14);
+  // Hidden until the start-up finds death-mark cards in the deck.
+  binder->death_mark_count = kit::Text(&deck->object(), "L_death_mark_count", L::kDeathMarkCountPos, L::kDeathMarkCountSize, 22,
+                                       engine::TextAnchor::middle_center, L::kText);
+  binder->death_mark_count->object().set_active(false);
   engine::Text* timer = kit::Shrink(
       kit::Text(root, "L_deck_timer", L::kDeckTimerPos, L::kDeckTimerSize, 22, engine::TextAnchor::middle_center, L::kTextSecondary),
       14);

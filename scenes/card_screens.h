@@ -26,8 +26,9 @@ UICardView* build_card_view(engine::Engine& e, engine::Object* parent, const std
                             engine::Vec2 size, const std::string& background);
 
 // The hand on the game screen: five card views, their touch areas on the
-// layer "cards", the hand's touch controller, the deck button with its
-// caption and "L_deck_timer"; handed to the card manager when it exists.
+// layer "cards", the deck button with its caption and "L_deck_timer";
+// handed to the card manager when it exists. The hand's touch controller
+// outlives the scene and gets `canvas` from it.
 void build_card_hand(engine::Engine& e, engine::Object* game_screen, engine::Canvas* canvas);
 
 // The Cards panel's content: the deck carousel (returned) and the bestiary

@@ -620,7 +620,24 @@ PanelParts BuildGamePanel(Builder& b, Object* root, NavigationManager* nav) {
         b.Label(p, "L_lib_all_cards", {0.0f, 480.0f}, L::kCurrencySize, pal::kBody);
         parts.cards = build_cards_panel(engine::Engine::current(), p);
         break;
-      case 5: currency("seed"); break;
+      case 5: {
+        currency("seed");
+        // What the player gathers and what each is for: a card per currency.
+        const char* kIcons[3] = {"item_dust", "item_essence", "item_shards"};
+        for (int row = 0; row < 3; ++row) {
+          const std::string key = "seed_row_0" + std::to_string(row + 2);
+          Object* card = b.Ui(p, "seed_row_" + std::to_string(row), {0.0f, L::kSeedRowTop - L::kSeedRowStep * static_cast<float>(row)},
+                              L::kSeedRowSize);
+          b.Img(card, "panel", {1, 1, 1, 1}, true)->raycast_target = false;
+          b.Picture(card, "icon", L::kSeedIconPos, L::kSeedIconSize, kIcons[row]);
+          b.Translate(b.Label(card, "name", L::kSeedNamePos, L::kSeedNameSize, pal::kBody, TextAnchor::middle_left, pal::kShock),
+                      key + "_descr");
+          kit::Wrap(b.Translate(b.Label(card, "info", L::kSeedInfoPos, L::kSeedInfoSize, pal::kSmall, TextAnchor::upper_left,
+                                        pal::kTextSecondary),
+                                key + "_info"));
+        }
+        break;
+      }
       case 2: {
         auto* cf = p->add_component<SignCoverFlow>();
         const char* kSigns[3] = {"sign_attack", "sign_defend", "sign_magic"};
@@ -696,34 +713,37 @@ void StatsRows(Builder& b, Object* content) {
                           "L_st_kill_ice", "L_st_kill_poison", "L_st_kill_lightning", "L_st_kill_all", "L_st_all_dust",
                           "L_st_taps_count", "L_st_crit_count", "L_st_max_dmg"};
   const float top = O::kStatsTopY - 130.0f;
+  // A captioned line: the caption in the row's left part, the value in the
+  // rest, a gap between; each shrinks within its own part, so the two never
+  // run into each other.
+  auto captioned = [&](const char* id, float x, float y) {
+    const std::string key = std::string(id).substr(5);
+    const float caption_w = key == "phys_dmg" ? O::kStatsRangeCaptionWidth : O::kStatsCaptionWidth;
+    const float value_w = O::kStatsRowSize.x - caption_w - O::kStatsGap;
+    const float left = x - O::kStatsRowSize.x / 2.0f;
+    b.Translate(b.Label(content, std::string("name_") + key, {left + caption_w / 2.0f, y}, {caption_w, O::kStatsRowSize.y},
+                        pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary),
+                "st_" + key);
+    b.Label(content, id, {left + O::kStatsRowSize.x - value_w / 2.0f, y}, {value_w, O::kStatsRowSize.y}, pal::kSmall,
+            TextAnchor::middle_right, pal::kText);
+  };
   int row = 0;
   for (const char* id : kLeft) {
     const float y = top - O::kStatsRowStep * static_cast<float>(row++);
     // The first six lines carry their own words; the others get a caption.
-    if (row > 6) {
-      const std::string key = std::string(id).substr(5);
-      b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall,
-                          TextAnchor::middle_left, pal::kTextSecondary),
-                  "st_" + key);
-      b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_right, pal::kText);
-    } else {
+    if (row > 6)
+      captioned(id, O::kStatsColumnX[0], y);
+    else
       b.Label(content, id, {O::kStatsColumnX[0], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kText);
-    }
   }
   row = 0;
   for (const char* id : kRight) {
-    const std::string key = std::string(id).substr(5);
+    const float y = top - O::kStatsRowStep * static_cast<float>(row++);
     // Dust and essence carry their own words.
-    if (row < 2) {
-      b.Label(content, id, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize,
-              pal::kSmall, TextAnchor::middle_left, pal::kText);
-      continue;
-    }
-    b.Translate(b.Label(content, std::string("name_") + key, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row)},
-                        O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kTextSecondary),
-                "st_" + key);
-    b.Label(content, id, {O::kStatsColumnX[1], top - O::kStatsRowStep * static_cast<float>(row++)}, O::kStatsRowSize, pal::kSmall,
-            TextAnchor::middle_right, pal::kText);
+    if (row <= 2)
+      b.Label(content, id, {O::kStatsColumnX[1], y}, O::kStatsRowSize, pal::kSmall, TextAnchor::middle_left, pal::kText);
+    else
+      captioned(id, O::kStatsColumnX[1], y);
   }
   b.Bar(content, "PB_st_hp", {0.0f, O::kStatsTopY - 10.0f}, O::kStatsBarSize, pal::kHp);
   b.Bar(content, "PB_st_stamina", {0.0f, O::kStatsTopY - 45.0f}, O::kStatsBarSize, pal::kStamina);
@@ -814,7 +834,11 @@ void BuildSidePanels(Builder& b, Object* root, NavigationManager* nav, Object* f
         StatsRows(b, content);
         // The name and its editor.
         Object* shown = b.Ui(content, "name_shown", O::kNameEditPos, O::kNameEditSize);
-        b.Label(shown, "L_st_username", {-40.0f, 0.0f}, {260.0f, 40.0f}, pal::kBody, TextAnchor::middle_right, pal::kText);
+        // The name ends at its edit button and may take the row's width to the
+        // left: sixteen of the widest letters still read.
+        kit::Shrink(b.Label(shown, "L_st_username", O::kUserNamePos, O::kUserNameSize, pal::kBody, TextAnchor::middle_right,
+                            pal::kText),
+                    O::kUserNameMinFont);
         Object* editor = b.Ui(content, "name_editor", O::kNameEditPos, O::kNameEditSize);
         b.Img(editor, "button", {1, 1, 1, 1}, true);
         auto* field = editor->add_component<engine::InputField>();

@@ -205,6 +205,8 @@ void build_miracle_panel(Object* panel, VFXManager* vfx) {
   // Rows scrolled past its edges are not drawn (nor touched) under the
   // counters or the tab bar.
   viewport->add_component<engine::RectMask>();
+  // Clear, but it takes the touch: a drag that starts between rows scrolls too.
+  Img(viewport, "white", {1.0f, 1.0f, 1.0f, 0.0f});
   auto* scroll = viewport->add_component<engine::ScrollRect>();
   Object* list = engine::create_ui_object(e, "shop_item_controller", viewport);
   engine::RectTransform& content = engine::rect_of(*list);

@@ -27,6 +27,8 @@
 #include "game/core/Managers.h"
 #include "game/giftstones/GUITalentsScreen.h"
 #include "game/giftstones/TalentsSystem.h"
+#include "game/ui/NavigationManager.h"
+#include "game/tutorial/HintSight.h"
 #include "game/tutorial/TutAnims.h"
 #include "game/tutorial/TutStages.h"
 #include "game/tutorial/TutorialManager.h"
@@ -69,6 +71,81 @@ class TutRectMirror : public engine::Behaviour {
     transform().local_scale = s->transform().lossy_scale();
     transform().set_rotation(s->transform().rotation());
     transform().set_position(s->transform().position());
+  }
+};
+
+// Carries `element` beside this mark, into the mark's container above the
+// overlay, while the mark shows, and puts it back in its place when the mark
+// hides: a stage that shows a mark in place shows with it what it marks
+// (the offer column, under the sign panel when its stage comes).
+class TutCarryWhileShown : public engine::Behaviour {
+ public:
+  engine::Ref<engine::RectTransform> element;
+
+  void on_enable() override {
+    engine::RectTransform* r = element.get();
+    Object* holder = object().parent();
+    if (!r || !holder || carried_) return;
+    home_ = r->object().parent();
+    index_ = r->object().sibling_index();
+    r->object().set_parent(holder);
+    r->object().set_sibling_index(object().sibling_index());
+    carried_ = true;
+  }
+  void on_disable() override {
+    engine::RectTransform* r = element.get();
+    Object* home = home_.get();
+    if (!carried_ || !r || !home) return;
+    r->object().set_parent(home);
+    r->object().set_sibling_index(index_);
+    carried_ = false;
+  }
+
+ private:
+  engine::Ref<Object> home_;
+  int index_ = 0;
+  bool carried_ = false;
+};
+
+// A glow seen only while the tutorial's current stage is one of two: the
+// way it waits for the player to take (slot 7, from the sign panel's stage
+// until the list opened from it).
+class TutGlowWhileStage : public engine::Behaviour {
+ public:
+  int first = 0, last = 0;
+  engine::Ref<engine::CanvasGroup> group;
+
+  void on_enable() override { update(); }
+  void update() override {
+    const TutorialManager* t = Find<TutorialManager>();
+    const bool lit = t && t->cur_stage >= first && t->cur_stage <= last;
+    if (engine::CanvasGroup* g = group.get()) g->alpha = lit ? 1.0f : 0.0f;
+  }
+};
+
+// A glow that points into side panel `panel`: it goes out once that panel
+// comes in (the player took the way).
+class TutGlowUntilPanel : public engine::Behaviour {
+ public:
+  int panel = 0;
+
+  void update() override {
+    const NavigationManager* nav = NavigationManager::Instance();
+    if (nav && nav->SidePanelBusyOrShown(panel)) object().set_active(false);
+  }
+};
+
+// The continue prompt sits at the foot of the screen, or at its head while
+// the raised panel's tabs take the foot (a side panel covers them).
+class TutContinuePlace : public engine::Behaviour {
+ public:
+  void on_enable() override { update(); }
+  void update() override {
+    const NavigationManager* nav = NavigationManager::Instance();
+    bool tabs = nav && !nav->isClosedGamePanel;
+    for (int i = 0; tabs && i < NavigationManager::kSidePanels; ++i)
+      if (nav->SidePanelBusyOrShown(i)) tabs = false;
+    engine::rect_of(object()).set_anchored_position(tabs ? L::kContinueOverTabsPos : L::kContinuePos);
   }
 };
 
@@ -214,8 +291,21 @@ class Builder {
   Object* HintObject(int id) {
     Object* o = engine::create_ui_object(e_, "TutHint_" + std::to_string(id), hints_);
     engine::rect_of(*o).stretch_to_parent();
+    auto* group = o->add_component<engine::CanvasGroup>();
+    group->blocks_raycasts = false;
+    group->interactable = false;
+    auto* sight = o->add_component<TutHintSight>();
+    sight->group = group;
     hint_objs_[static_cast<size_t>(id)] = o;
     return o;
+  }
+  // Where hint `id`'s target lies (the game screen unless told).
+  void HintOn(int id, TutHintWhere where, int panel = 0) {
+    Object* o = hint_objs_[static_cast<size_t>(id)].get();
+    if (auto* sight = o ? o->get_component<TutHintSight>() : nullptr) {
+      sight->where = where;
+      sight->panel = panel;
+    }
   }
 
   void BuildOverlay();
@@ -231,8 +321,10 @@ class Builder {
   Object* stages_ = nullptr;
   Object* hints_ = nullptr;
   std::vector<TutObj> hint_objs_ = std::vector<TutObj>(TutorialManager::kHintCount);
-  // Slot 7's glow on the magic sign (stages 16, 17, 19).
+  // Slot 7's glow on the magic sign (stage 19).
   Object* slot_glow_ = nullptr;
+  // The glow on the list's first Details button (stages 16, 17).
+  Object* list_glow_ = nullptr;
 };
 
 void Builder::BuildOverlay() {
@@ -259,6 +351,7 @@ void Builder::BuildOverlay() {
   engine::rect_of(*stages_).stretch_to_parent();
 
   Object* prompt = kit::Ui(root_, "TutContinue", L::kContinuePos, L::kContinueSize);
+  prompt->add_component<TutContinuePlace>();
   auto* prompt_group = prompt->add_component<engine::CanvasGroup>();
   prompt_group->alpha = 0.0f;
   prompt_group->blocks_raycasts = false;
@@ -351,12 +444,13 @@ void Builder::BuildStages() {
     s->stage_objs = {Card(&s->object(), "tut_6_0", y(6))};
     objs[6] = s;
   }
-  {  // 7: the Miracles list: the urn area, then the first shop rows.
+  {  // 7: the Miracles list: the urn area, then the first shop row. A new
+     // player's list leaves rows 1 and 2 out: row 3 is the first one listed.
     auto* s = Stage<TutStage_08>(7);
     s->continue_count = 3;
     s->stage_objs = Pages(&s->object(), 7, 4, y(7));
     Object* list = Find("shop_item_controller");
-    s->objs_on_first_plane = Rects({"row_0", "row_0", "row_1", "row_1"}, list);
+    s->objs_on_first_plane = Rects({"row_0", "row_0", "row_3", "row_3"}, list);
     const TutObj main = ParentOf(s->objs_on_first_plane);
     s->main_conteiners = {main, main};
     Object* c = Conteiner("conteiner_7", main);
@@ -366,8 +460,9 @@ void Builder::BuildStages() {
   {  // 8: concentration, with a glow; hint 1 shows the fast taps.
     auto* s = Stage<TutStage_09>(8);
     Object* card = Card(&s->object(), "tut_8_0", y(8));
-    s->tap_obj = Finger(card, "finger_1", {-300.0f, 70.0f});
-    s->tap_obj2 = Finger(card, "finger_2", {300.0f, 70.0f});
+    // Over the card's top corners, clear of its text (hint 1 taps the enemy).
+    s->tap_obj = Finger(card, "finger_1", {-L::kCardFingerX, L::kCardFingerTip});
+    s->tap_obj2 = Finger(card, "finger_2", {L::kCardFingerX, L::kCardFingerTip});
     s->objs_on_first_plane = Rects({"PB_concentration"}, game_screen);
     s->main_conteiner = ParentOf(s->objs_on_first_plane);
     Object* c = Conteiner("conteiner_8", s->main_conteiner);
@@ -407,7 +502,8 @@ void Builder::BuildStages() {
     s->main_conteiner = ParentOf(s->objs_on_first_plane);
     Object* c = Conteiner("conteiner_12", s->main_conteiner);
     s->conteiner = {c, c};
-    s->tap_obj = Finger(s->stage_objs[1].get(), "finger", {250.0f, 60.0f});
+    // Below the card, at the lifted sign it talks about (hint 3 swipes).
+    s->tap_obj = Finger(s->stage_objs[1].get(), "finger", L::kSignFingerTip);
     objs[12] = s;
   }
   {  // 13: the sign swipe; nothing lifted.
@@ -426,15 +522,10 @@ void Builder::BuildStages() {
     s->conteiner = Conteiner("conteiner_14", s->main_conteiner);
     objs[14] = s;
   }
-  // The sign of slot 7 (the only slot open to a new player) and its sockets.
+  // The sign of slot 7, the only slot open to a new player.
   const int sign7 = TalentsSystem::SignOfSlot(7);
   const char* kSignNames[3] = {"view_sign_attack", "view_sign_defend", "view_sign_magic"};
   Object* sign_view = Find(kSignNames[sign7]);
-  static const std::vector<std::string> kSocketNames = [] {
-    std::vector<std::string> n;
-    for (int k = 0; k < TalentsSystem::kSignSlots; ++k) n.push_back("sign_slot_" + std::to_string(k));
-    return n;
-  }();
   {  // 15: the sign panel's sign with its slots.
     auto* s = Stage<TutStage_16>(15);
     s->stage_objs = {Card(&s->object(), "tut_15_0", y(15))};
@@ -443,39 +534,48 @@ void Builder::BuildStages() {
     s->conteiner = Conteiner("conteiner_15", s->main_conteiner);
     objs[15] = s;
   }
-  {  // 16: the slots; page 1 keeps slot 7 and its glow (element 1) lifted.
+  // Slot 7's socket glows: the one stage 19 lights while the stone waits to
+  // be set, and the one lit while the tutorial waits for the slot's tap.
+  if (sign_view) {
+    TutRect slot7 = Rect("sign_slot_7", sign_view);
+    if (slot7) {
+      slot_glow_ = Glow(sign_view, "slot_7_glow", slot7->anchored_position(), G::kSocketSize);
+      // Below the sockets, so a stone set there stays in sight.
+      slot_glow_->set_sibling_index(slot7->object().sibling_index());
+      // The slot to tap once the sign panel's stage has told of the slots.
+      Object* way = Glow(sign_view, "slot_7_way", slot7->anchored_position(), G::kSocketSize);
+      way->set_sibling_index(slot7->object().sibling_index());
+      auto* lit = way->add_component<TutGlowWhileStage>();
+      lit->first = 15;
+      lit->last = 16;
+      lit->group = way->add_component<engine::CanvasGroup>();
+      lit->group->blocks_raycasts = false;
+      way->set_active(true);
+    }
+  }
+  {  // 16: the giftstone list opened from slot 7: the list (elements 0 and 2),
+     // then with its first stone's Details button lit (element 1).
     auto* s = Stage<TutStage_17>(16);
     s->continue_count = 1;
     s->stage_objs = Pages(&s->object(), 16, 2, y(16));
-    std::vector<TutRect> others;
-    TutRect slot7;
-    for (int k = 0; k < TalentsSystem::kSignSlots; ++k) {
-      if (TalentsSystem::SignOfSlot(k) != sign7) continue;
-      TutRect r = Rect(kSocketNames[static_cast<size_t>(k)].c_str(), sign_view);
-      if (k == 7)
-        slot7 = r;
-      else
-        others.push_back(r);
+    Object* list = Find("TalentListPanel");
+    TutRect area = Rect("TalentListArea", list);
+    const TutObj content = area ? TutObj(area->object().parent()) : TutObj();
+    if (Object* c = content.get()) {
+      // Last in the content: above the list area once it is back in place.
+      list_glow_ = Glow(c, "tut_details_glow", L::kListMoreAt, G::kMoreSize);
+      list_glow_->add_component<TutGlowUntilPanel>()->panel = 3;
     }
-    if (sign_view && slot7) {
-      const Vec2 at = slot7->anchored_position();
-      slot_glow_ = Glow(sign_view, "slot_7_glow", at, G::kSocketSize);
-      // Below the sockets, so a stone set there stays in sight.
-      slot_glow_->set_sibling_index(slot7->object().sibling_index());
-    }
-    s->objs_on_first_plane.push_back(others.empty() ? TutRect() : others[0]);
-    s->objs_on_first_plane.push_back(slot_glow_ ? TutRect(&engine::rect_of(*slot_glow_)) : TutRect());
-    s->objs_on_first_plane.push_back(slot7);
-    for (size_t k = 1; k < others.size(); ++k) s->objs_on_first_plane.push_back(others[k]);
-    s->main_conteiner = sign_view;
+    s->objs_on_first_plane = {area, list_glow_ ? TutRect(&engine::rect_of(*list_glow_)) : TutRect(), area};
+    s->main_conteiner = content;
     s->conteiner = Conteiner("conteiner_16", s->main_conteiner);
     objs[16] = s;
   }
-  {  // 17: the giftstone list with a broken stone; nothing lifted.
+  {  // 17: the broken stone's details; nothing lifted. The list's glow goes out.
     auto* s = Stage<TutStage_18>(17);
     s->continue_count = 1;
     s->stage_objs = Pages(&s->object(), 17, 2, y(17));
-    s->mslot1_glow = slot_glow_;
+    s->mslot1_glow = list_glow_;
     objs[17] = s;
   }
   Object* details = nullptr;
@@ -498,11 +598,14 @@ void Builder::BuildStages() {
     s->glow = Find("TalentDetInsertGlow", details);
     objs[18] = s;
   }
-  {  // 19: the offer column, highlighted in place; glows[2] (the Insert glow) decides hint 11.
+  {  // 19: the offer column, highlighted in place and carried above the
+     // overlay with its highlight (it lies under the sign panel then);
+     // glows[2] (the Insert glow) decides hint 11.
     auto* s = Stage<TutStage_20>(19);
     s->stage_objs = {Card(&s->object(), "tut_19_0", y(19))};
     Object* c = Conteiner("conteiner_19", game_screen);
     Object* mark = kit::Ui(c, "offer_highlight", L::kOfferHighlightPos, L::kOfferHighlightSize);
+    mark->add_component<TutCarryWhileShown>()->element = Rect("OfferColumn", game_screen);
     Object* ring = Glow(mark, "glow", {0, 0}, {L::kOfferHighlightSize.x - L::kGlowPad.x, L::kOfferHighlightSize.y - L::kGlowPad.y});
     ring->set_active(true);
     mark->set_active(false);
@@ -588,25 +691,37 @@ void Builder::BuildHints() {
     Finger(pivot, "finger", {0.0f, 0.0f});
     hint->add_component<TutAnimSwipe>()->tap_obj = pivot;
   }
-  {  // 4: the level strip's next button; after 10 s also the way back a level.
-    Object* hint = ArrowHint(4, L::kNextLevelAt, true);
+  {  // 4: what the death mark's card says, in its order: first the way back
+     // a level (the previous level's number), after 10 s also the way on
+     // (the Next button the back-level mode shows), arrow and glow.
+    Object* hint = ArrowHint(4, L::kPrevLevelAt, true);
     auto* later = hint->add_component<ShowSpecialTutorial>();
-    engine::Image* back = kit::Picture(hint, "back_arrow", {L::kPrevLevelAt.x, L::kPrevLevelAt.y - L::kArrowGap - L::kArrowTip},
+    engine::Image* next = kit::Picture(hint, "next_arrow", {L::kNextLevelAt.x, L::kNextLevelAt.y - L::kArrowGap - L::kArrowTip},
                                        L::kArrowSize, "tut_arrow");
-    back->transform().set_local_euler_angles({0.0f, 0.0f, 180.0f});
-    back->object().set_active(false);
-    later->m_Arrow = &back->object();
+    next->transform().set_local_euler_angles({0.0f, 0.0f, 180.0f});
+    next->object().set_active(false);
+    later->m_Arrow = &next->object();
     later->m_glowEffect = Glow(hint, "next_glow", {L::kNextLevelAt.x, L::kNextLevelAt.y + 26.0f}, L::kNextGlowSize);
   }
   // 5: the toggle again; hiding it chains the next tab hint.
   ArrowHint(5, toggle)->add_component<ShowNextAnimation>()->m_activateOnDisable = true;
   ArrowHint(6, tab(1));
   ArrowHint(7, tab(2));
-  ArrowHint(8, socket);
-  ArrowHint(9, {L::kListMoreAt.x, L::kListMoreAt.y + L::kListMoreHalf});
-  ArrowHint(10, {L::kInsertAt.x, L::kInsertAt.y + L::kInsertHalf});
+  // 8: the Details button of the list's first stone, which stage 16 lit;
+  // from below, clear of the stone's powers. 9, 10: from below, clear of the
+  // price buttons above: the full repair, Insert.
+  ArrowHint(8, {L::kListMoreAt.x, L::kListMoreAt.y - L::kListMoreHalf}, true);
+  ArrowHint(9, {L::kFullRepairAt.x, L::kFullRepairAt.y - L::kPriceHalf}, true);
+  ArrowHint(10, {L::kInsertAt.x, L::kInsertAt.y - L::kInsertHalf}, true);
   ArrowHint(11, socket);
   ArrowHint(12, L::kUserButtonAt, true);
+  // Each is seen only where its target is.
+  HintOn(6, TutHintWhere::tab, static_cast<int>(PanelName::Miracle));
+  HintOn(7, TutHintWhere::tab, static_cast<int>(PanelName::Sign));
+  HintOn(8, TutHintWhere::side_panel, 2);
+  HintOn(9, TutHintWhere::side_panel, 3);
+  HintOn(10, TutHintWhere::side_panel, 3);
+  HintOn(11, TutHintWhere::full_panel, static_cast<int>(PanelName::Sign));
   for (auto& h : hint_objs_)
     if (Object* o = h.get()) o->set_active(false);
   tm_.spec_objs = hint_objs_;

@@ -243,9 +243,16 @@ void CardArmCotroller::update() {
   engine::Engine& e = engine();
   const engine::Input& input = e.input();
   const engine::Vec2 pointer = input.pointer_position();
-  const bool free = HandFree();
   CardManager* cards = Find<CardManager>();
   if (!cards) return;
+  // The controller outlives the scene of the hand: with no hand shown (the
+  // gate closed, the scene gone) nothing is selected.
+  const engine::Object* hand = cards->hand_root.get();
+  if (!hand || !hand->active_in_hierarchy()) {
+    if (Busy() || isCardSelected) Reset();
+    return;
+  }
+  const bool free = HandFree();
 
   // The selection.
   if (free && input.pointer_held() && !isAnim && !isAnimReverse && !isCardSelected) {

@@ -49,11 +49,18 @@ void CardManager::Init() {
   if (max_cards_in_arm < kStartHand) max_cards_in_arm = std::min(max_cards_in_arm + kStartHand, kHandCap);
   if (max_card_in_deck < kStartDeck) max_card_in_deck += kStartDeck;
   if (skills.empty()) GenerateSkills();
-  if (engine::Text* label = death_mark_count.get(); label && death_mark_in_deck > 0) label->object().set_active(true);
+  ShowDeathMarkCount();
   UpdateCardStatus();
   if (engine::Object* hand = hand_root.get()) hand->set_active(true);
   SetUpHand();
   ShowSavedHand();
+}
+
+void CardManager::ShowDeathMarkCount() {
+  engine::Text* label = death_mark_count.get();
+  if (!label || death_mark_in_deck <= 0) return;
+  label->text = platform::format_int(death_mark_in_deck);
+  label->object().set_active(true);
 }
 
 void CardManager::OpenGateForDeveloper() {

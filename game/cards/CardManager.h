@@ -86,6 +86,8 @@ class CardManager : public SingletonCrossScene<CardManager> {
   void UpdateCardStatus();
   void SwitchDeckStatus(DeckStatus _status);
   void UpMaxInCard();
+  // The deck's death-mark badge, shown with its count when the deck holds any.
+  void ShowDeathMarkCount();
   // The draw; false when refused (nothing changes then).
   bool AddCardInArm();
   // Seconds left of the draw lock (0 when none).
@@ -213,6 +215,9 @@ class CardManager : public SingletonCrossScene<CardManager> {
 // The selection runs once a frame (the engine has no fixed step) and, like a
 // fixed step, does nothing while the game is paused or something covers the
 // hand (a window, the tutorial, the death lock, a presentation).
+//
+// Created by the accessor, it lives for the run like the card manager whose
+// hand it moves; the hand's scene hands it its canvas at each load.
 class CardArmCotroller : public SingletonCrossScene<CardArmCotroller> {
  public:
   engine::Ref<engine::Canvas> raycast_cam;

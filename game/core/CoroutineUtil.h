@@ -6,6 +6,8 @@
 class CoroutineUtil {
  public:
   // Ends on the first frame at which `delay` seconds of real time have passed;
-  // a delay of 0 or less ends without waiting a frame.
-  static engine::Routine WaitForRealTime(float delay);
+  // a delay of 0 or less ends without waiting a frame. The engine's wait
+  // itself, not a routine around it: a routine that waits in a loop
+  // allocates nothing.
+  static engine::detail::WaitAwaiter WaitForRealTime(float delay);
 };

@@ -190,6 +190,9 @@ void VFXManager::PlayFullScreenEffect(int _id, bool _show_descr) {
     if (engine::CanvasGroup* g = full_screen_eff_conteiner.get()) g->object().set_active(true);
   Show(effect_text ? &effect_text->object() : nullptr, false);
   for (auto& o : effect_objs) Show(o.get(), false);
+  // The item's title belongs to a drop; left up it would name the last drop
+  // over the death card or the booster.
+  Show(effect_title ? &effect_title->object() : nullptr, _id == 0);
   if (_id == 2) {
     if (UICardView* card = effect_obj_c.get()) {
       card->object().set_active(true);

@@ -28,6 +28,8 @@ constexpr engine::Vec2 kHandColSize{100.0f, 170.0f};
 constexpr engine::Vec2 kDeckPos{315.0f, -395.0f}, kDeckSize{90.0f, 120.0f};
 constexpr engine::Vec2 kDeckTextPos{180.0f, -380.0f}, kDeckTextSize{150.0f, 30.0f};
 constexpr engine::Vec2 kDeckTimerPos{180.0f, -415.0f}, kDeckTimerSize{150.0f, 30.0f};
+// The death-mark cards in the deck: a badge on the button's upper corner.
+constexpr engine::Vec2 kDeathMarkCountPos{30.0f, 45.0f}, kDeathMarkCountSize{44.0f, 30.0f};
 
 // The Cards panel: each carousel's strip, its cards and its two arrows.
 constexpr engine::Vec2 kDeckStripPos{0.0f, 40.0f}, kDeckStripSize{750.0f, 420.0f};

@@ -37,6 +37,12 @@ constexpr engine::Vec2 kMarkerPos{40.0f, 32.0f}, kMarkerSize{22.0f, 22.0f};
 constexpr engine::Vec2 kPanelTitlePos{0.0f, 600.0f}, kPanelTitleSize{600.0f, 50.0f};
 constexpr engine::Vec2 kCloseButtonPos{320.0f, 600.0f}, kCloseButtonSize{70.0f, 70.0f};
 constexpr engine::Vec2 kCurrencyDustPos{-180.0f, 540.0f}, kCurrencyEssencePos{180.0f, 540.0f};
+// The seed panel: one card per currency, icon left, name over its use.
+constexpr float kSeedRowTop = 370.0f, kSeedRowStep = 250.0f;
+constexpr engine::Vec2 kSeedRowSize{680.0f, 220.0f};
+constexpr engine::Vec2 kSeedIconPos{-260.0f, 0.0f}, kSeedIconSize{110.0f, 110.0f};
+constexpr engine::Vec2 kSeedNamePos{50.0f, 62.0f}, kSeedNameSize{460.0f, 50.0f};
+constexpr engine::Vec2 kSeedInfoPos{70.0f, -30.0f}, kSeedInfoSize{500.0f, 120.0f};
 constexpr engine::Vec2 kCurrencySize{320.0f, 36.0f};
 // The signs carousel.
 constexpr engine::Vec2 kSignViewSize{300.0f, 300.0f};

@@ -11,8 +11,14 @@ constexpr engine::Vec2 kSideBackPos{-320.0f, 600.0f}, kSideClosePos{320.0f, 600.
 constexpr float kStatsTopY = 520.0f, kStatsRowStep = 27.0f;
 constexpr float kStatsColumnX[2] = {-185.0f, 185.0f};
 constexpr engine::Vec2 kStatsRowSize{350.0f, 26.0f};
+// A captioned row's caption part (the damage range's value needs more room),
+// and the gap before its value.
+constexpr float kStatsCaptionWidth = 200.0f, kStatsRangeCaptionWidth = 100.0f, kStatsGap = 8.0f;
 constexpr engine::Vec2 kStatsBarSize{600.0f, 26.0f};
 constexpr engine::Vec2 kNameEditPos{0.0f, 550.0f}, kNameEditSize{180.0f, 40.0f};
+// The shown name, relative to kNameEditPos: its right edge at the edit button.
+constexpr engine::Vec2 kUserNamePos{-130.0f, 0.0f}, kUserNameSize{440.0f, 40.0f};
+constexpr int kUserNameMinFont = 16;
 // The settings: captions on the left, their controls on the right.
 constexpr float kSettingsRowY[4] = {430.0f, 330.0f, 230.0f, 120.0f};
 constexpr float kSettingsCaptionX = -210.0f, kSettingsControlX = 140.0f, kSettingsToggleX = 240.0f;

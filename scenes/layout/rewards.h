@@ -43,7 +43,8 @@ constexpr engine::Vec2 kAdvNamePos{-60.0f, 85.0f}, kAdvNameSize{460.0f, 50.0f};
 constexpr engine::Vec2 kAdvKeyIconPos{-230.0f, -5.0f}, kAdvKeyIconSize{72.0f, 72.0f};
 constexpr engine::Vec2 kAdvCountPos{-130.0f, -5.0f}, kAdvCountSize{120.0f, 44.0f};
 constexpr engine::Vec2 kAdvCostCaptionPos{-170.0f, -75.0f}, kAdvCostValuePos{10.0f, -75.0f};
-constexpr engine::Vec2 kAdvStagesCaptionPos{60.0f, -5.0f}, kAdvStagesValuePos{200.0f, -5.0f};
+// The stage count stands a space after its caption, which ends at x 150.
+constexpr engine::Vec2 kAdvStagesCaptionPos{60.0f, -5.0f}, kAdvStagesValuePos{210.0f, -5.0f};
 constexpr engine::Vec2 kAdvCaptionSize{180.0f, 40.0f}, kAdvValueSize{90.0f, 40.0f};
 constexpr engine::Vec2 kAdvStartPos{180.0f, -75.0f}, kAdvStartSize{200.0f, 70.0f};
 constexpr engine::Color kAdvRowTint[5] = {{1.0f, 0.78f, 0.78f, 1.0f},

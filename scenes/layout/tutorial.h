@@ -30,7 +30,7 @@ constexpr std::array<float, 25> kCardY = {
     480.0f,   // 4 the urn dialog (centred, 720 tall)
     100.0f,   // 5 the toggle
     0.0f,     // 6 nothing lifted
-    -450.0f,  // 7 the urn area and the first rows of the Miracles list
+    500.0f,   // 7 the urn area (its title at 385) and the first shop row below it
     -480.0f,  // 8 the concentration bar, with the two fingers on the card
     250.0f,   // 9 the concentration bar
     -480.0f,  // 10 the stamina bar, with the holding finger on the card
@@ -39,8 +39,8 @@ constexpr std::array<float, 25> kCardY = {
     0.0f,     // 13 nothing lifted
     -525.0f,  // 14 the drop presentation (its button ends at -460)
     -250.0f,  // 15 the sign (y 70..370)
-    -250.0f,  // 16 the slots
-    -450.0f,  // 17 the giftstone list
+    -250.0f,  // 16 the giftstone list (its first stone at y 215..465)
+    -500.0f,  // 17 the detail screen (the full repair ends at -372)
     -250.0f,  // 18 the detail screen's stone, powers and level; Insert at -450
     -200.0f,  // 19 the offer column (top left)
     250.0f,   // 20 the user button (top right)
@@ -51,8 +51,10 @@ constexpr std::array<float, 25> kCardY = {
 };
 constexpr float kIndepCardY = 150.0f;  // the death-marks bar
 
-// The continue prompt, at the foot of the screen.
+// The continue prompt, at the foot of the screen; at its head while the
+// raised panel's tabs are there (no card reaches above 618).
 constexpr engine::Vec2 kContinuePos{0.0f, -630.0f}, kContinueSize{600.0f, 44.0f};
+constexpr engine::Vec2 kContinueOverTabsPos{0.0f, 640.0f};
 constexpr int kContinueFont = 24;
 
 // Pointers.
@@ -72,6 +74,11 @@ constexpr engine::Vec2 kTapFingerOffset{143.0f, -425.0f};
 constexpr engine::Vec2 kCritArrowStart{150.0f, 110.0f};
 constexpr engine::Vec2 kCritArrowOffset{0.0f, 190.0f};
 
+// Stage 8's two fingers stand on the card's top corners, their tips this
+// far above the card's centre (a finger hangs 96 below its tip): clear of
+// the text. Stage 12's finger hangs below its card, at the lifted sign.
+constexpr float kCardFingerX = 290.0f, kCardFingerTip = 195.0f;
+constexpr engine::Vec2 kSignFingerTip{-305.0f, -480.0f};
 // Hint 1: two fingers whose pivots slide to (-143, 585) and (143, 545).
 constexpr engine::Vec2 kFastTapStart1{-143.0f, 625.0f}, kFastTapOffset1{63.0f, -425.0f};
 constexpr engine::Vec2 kFastTapStart2{143.0f, 585.0f}, kFastTapOffset2{-63.0f, -405.0f};
@@ -92,8 +99,11 @@ constexpr float kTabStep = 125.0f;
 constexpr engine::Vec2 kSignCentre{0.0f, 220.0f};
 constexpr float kSocketHalf = 29.0f;
 // The first giftstone row's "more" button in the list without a set stone.
-constexpr engine::Vec2 kListMoreAt{257.0f, 227.0f};
+constexpr engine::Vec2 kListMoreAt{250.0f, 245.0f};
 constexpr float kListMoreHalf = 25.0f;
+// The detail screen's full repair (the lowest price button).
+constexpr engine::Vec2 kFullRepairAt{0.0f, -330.0f};
+constexpr float kPriceHalf = 42.0f;
 // The detail screen's Insert button.
 constexpr engine::Vec2 kInsertAt{0.0f, -450.0f};
 constexpr float kInsertHalf = 42.0f;
@@ -103,7 +113,9 @@ constexpr engine::Vec2 kNextLevelAt{165.0f, 614.0f};
 constexpr engine::Vec2 kPrevLevelAt{-78.0f, 614.0f};
 constexpr engine::Vec2 kNextGlowSize{110.0f, 80.0f};
 
-// The offer column's highlight (the column: top left, 150 × 600).
-constexpr engine::Vec2 kOfferHighlightPos{-300.0f, 367.0f}, kOfferHighlightSize{170.0f, 620.0f};
+// The highlight round the offer column's first two places (the column: top
+// left, 150 × 600; its buttons 100 tall, 120 apart, centred 430 and 550
+// below the canvas top), where stage 19 adds its two offers.
+constexpr engine::Vec2 kOfferHighlightPos{-300.0f, 177.0f}, kOfferHighlightSize{170.0f, 290.0f};
 
 }  // namespace layout::tutorial

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas.h"
+#include "engine/text.h"
 #include "tests/cards/cards_fixture.h"
 
 namespace cards_test {
@@ -62,6 +64,28 @@ TEST_F(CardsTest, StartUpKeepsWhatTheShopAdded) {
   }
   // The gate override is not saved.
   EXPECT_EQ(cards->Save().find("gate"), std::string::npos);
+}
+
+// The deck's badge of death-mark cards: shown by the start-up, with their
+// number, only when the deck holds some.
+TEST_F(CardsTest, TheDeckBadgeShowsItsDeathMarkCards) {
+  struct Row {
+    int marks;
+    bool shown;
+    const char* text;
+  };
+  for (const Row& r : {Row{0, false, ""}, Row{2, true, "2"}}) {
+    engine::Object* o = engine::create_ui_object(te.engine(), "L_death_mark_count", nullptr);
+    auto* badge = o->add_component<engine::Text>();
+    o->set_active(false);
+    cards->death_mark_count = badge;
+    cards->death_mark_in_deck = r.marks;
+    cards->OpenGateForDeveloper();
+    EXPECT_EQ(o->active_self(), r.shown) << r.marks;
+    EXPECT_EQ(badge->text, r.text) << r.marks;
+    te.engine().destroy(o);
+    te.step();
+  }
 }
 
 TEST_F(CardsTest, BoosterIntoEmptyInventory) {

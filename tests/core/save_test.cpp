@@ -1,7 +1,5 @@
 // The save container with fake owners that record what they are handed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -21,6 +19,7 @@
 #include "platform/preferences.h"
 #include "platform/run_report.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_engine.h"
 
 namespace {
@@ -500,26 +499,7 @@ class AlertRecorder : public FrameServices {
   void OpenAlert(const std::string& text) override { alerts.push_back(text); }
 };
 
-// Files past `bytes` cannot be written while it lives (a full disk, as the
-// process sees it); SIGXFSZ is ignored, as the game does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
+using testing_support::FileSizeLimit;
 
 TEST_F(SaveContainer, AFailedSaveKeepsTheOldFileAndTellsThePlayerOnce) {
   AlertRecorder recorder;

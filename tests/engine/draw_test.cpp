@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/graphic.h"
 #include "engine/resources.h"
+#include "engine/sdl_draw.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text.h"
 #include "engine/utf8.h"
@@ -342,6 +343,90 @@ TEST_F(AssetTest, SpritesLoadFromPngAndSvgAndAMissingOneIsNoneLoggedOnce) {
   img->type = engine::ImageType::sliced;
   engine::rect_of(img->object()).set_size_delta({200, 60});
   EXPECT_EQ(frame().items_of(&img->object())[0]->index_count, 9u * 6u);
+}
+
+// An SVG's pixels are made when it is first drawn, at the size it shows on
+// the window in quarter steps of its grid (never under half of it), and made
+// again only when it is drawn bigger. The window's renderer frees them once
+// uploaded and takes the bigger picture as a new upload.
+TEST_F(AssetTest, AnSvgIsRasterisedAtTheSizeItIsDrawnAndOnlyGrows) {
+  std::ofstream(dir / "pics/panel.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" data-border=\"6 6 6 6\">"
+         "<rect width=\"40\" height=\"20\" fill=\"#3366CC\"/><rect width=\"4\" height=\"4\" fill=\"#FFFFFF\"/></svg>";
+  headless(te.engine()).set_window_size(750, 1334);  // one window pixel per interface unit
+  auto panel = te->resources().load_sprite("pics/panel");
+  ASSERT_TRUE(panel && panel->texture);
+  const std::shared_ptr<engine::Texture>& t = panel->texture;
+  ASSERT_TRUE(t->scalable());
+  EXPECT_EQ(t->width(), 80);  // the grid its rect and border are given in
+  EXPECT_EQ(panel->border.x, 12.0f);
+
+  auto* img = image("panel", {0, 0}, {40, 20});
+  img->sprite = panel;
+  struct Case {
+    Vec2 size;
+    engine::ImageType type;
+    int pixels_wide;
+  } cases[] = {
+      {{40, 20}, engine::ImageType::simple, 40},      // its declared size: half the grid
+      {{10, 5}, engine::ImageType::simple, 40},       // smaller: never under half the grid
+      {{70, 35}, engine::ImageType::simple, 80},      // 70 px rounds up to the next quarter step
+      {{50, 25}, engine::ImageType::simple, 80},      // drawn smaller again: kept
+      {{600, 30}, engine::ImageType::sliced, 80},     // a stretched nine-slice needs its corners' scale only
+      {{3000, 1500}, engine::ImageType::simple, 2048},  // never past 2048 on a side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.x);
+    img->type = c.type;
+    engine::rect_of(img->object()).set_size_delta(c.size);
+    frame();
+    EXPECT_EQ(t->pixel_width(), c.pixels_wide);
+    EXPECT_EQ(t->pixel_height(), c.pixels_wide / 2);
+  }
+  ASSERT_NE(t->surface(), nullptr);
+  EXPECT_EQ(t->surface()->w, 2048);
+  EXPECT_EQ(t->pixel_rgba(40, 20), 0x3366CCFFu);  // the grid's pixel, wherever the pixels are
+  EXPECT_EQ(t->pixel_rgba(2, 2), 0xFFFFFFFFu);
+
+  // Uploaded by a renderer that frees them, and uploaded afresh when bigger.
+  std::ofstream(dir / "pics/small.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                                           "<rect width=\"10\" height=\"10\" fill=\"#FF0000\"/>"
+                                           "<rect y=\"5\" width=\"10\" height=\"5\" fill=\"#0000FF\"/></svg>";
+  auto small = te->resources().load_sprite("pics/small");
+  ASSERT_TRUE(small);
+  // A picture of one colour stays at half its grid however big it is drawn.
+  std::ofstream(dir / "pics/flat.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                                          "<rect width=\"8\" height=\"8\" fill=\"#FFFFFF\"/></svg>";
+  auto flat = te->resources().load_sprite("pics/flat");
+  ASSERT_TRUE(flat);
+  flat->texture->want_size(1334.0f, 1334.0f);
+  ASSERT_NE(flat->texture->surface(), nullptr);
+  EXPECT_EQ(flat->texture->surface()->w, 8);
+  flat->texture->want_size(2000.0f, 2000.0f);
+  EXPECT_EQ(flat->texture->pixel_width(), 8);
+  EXPECT_EQ(flat->texture->pixel_rgba(15, 15), 0xFFFFFFFFu);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+  ASSERT_NE(renderer, nullptr);
+  {
+    engine::SdlTextureCache cache(renderer, /*release_pixels=*/true);
+    const int64_t before = engine::Texture::live_pixel_bytes();
+    SDL_Texture* first = cache.get(small->texture);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(engine::Texture::live_pixel_bytes(), before);  // made, uploaded, freed
+    EXPECT_EQ(cache.get(small->texture), first);             // nothing made again while unchanged
+    EXPECT_EQ(engine::Texture::live_pixel_bytes(), before);
+    small->texture->want_size(40.0f, 40.0f);
+    SDL_Texture* bigger = cache.get(small->texture);
+    ASSERT_NE(bigger, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(bigger, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(engine::Texture::live_pixel_bytes(), before);
+    EXPECT_EQ(small->texture->pixel_rgba(3, 3), 0xFF0000FFu);  // made again when asked for
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
 }
 
 TEST_F(DrawTest, HeadlessScreenshotIsAPngOfTheWindowWithTheCentreDrawn) {

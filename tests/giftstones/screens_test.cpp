@@ -20,6 +20,7 @@
 #include "game/giftstones/GiftstoneTitle.h"
 #include "game/giftstones/TalentViews.h"
 #include "game/giftstones/TalentsSystem.h"
+#include "game/rewards/AchivementsManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/PopupManager.h"
@@ -299,9 +300,14 @@ TEST(GiftstoneScreens, AStoneRepairedSetUpgradedAndTakenOutThroughTheButtons) {
   EXPECT_FALSE(h.shown("TalentDetInsert"));
   EXPECT_TRUE(talents->slots_images[7]->object().active_self());
 
+  AchivementsManager* achievements = AchivementsManager::Instance();
+  const RPG::MegaInt upgrades = achievements->achivements_list[static_cast<size_t>(AchivType::UP_GIFT)].cur_need;
   ASSERT_TRUE(h.touch("TalentDetUpgrade"));
   h.step(3);
   EXPECT_EQ(gm->user.dust.ToSaveString(), "425");
+  // The upgrade counts towards its achievement.
+  EXPECT_EQ(achievements->achivements_list[static_cast<size_t>(AchivType::UP_GIFT)].cur_need.ToSaveString(),
+            (upgrades + RPG::MegaInt{1}).ToSaveString());
   EXPECT_LT(talents->inventory[0].strength, 50);
   EXPECT_GT(talents->inventory[0].power, 100);
   EXPECT_GT(h.bar("PB_det_tal_exp"), 0.0f);

@@ -9,8 +9,6 @@
 // Also here, on the same scenes: a save that cannot be written is told to the
 // player once, in plain words, and the game goes on.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <functional>
 #include <string>
@@ -26,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "tests/reliability/reliability_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/game_harness.h"
 
 namespace reliability {
@@ -295,26 +294,7 @@ TEST(DustWhileAway, IsOfferedOncePerAbsenceAndPaidOnce) {
   }
 }
 
-// Files past `bytes` cannot be written while it lives; SIGXFSZ is ignored,
-// as the game does, so the write fails as an error.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
+using testing_support::FileSizeLimit;
 
 TEST(SaveFailure, IsToldToThePlayerOnceAndTheGameGoesOn) {
   platform::LogCapture quiet;

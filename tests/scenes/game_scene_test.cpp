@@ -270,6 +270,12 @@ TEST_F(GameScene, TheDeathMarkCardShowsItsPictureTextAndCount) {
     float grey;
   };
   const Case cases[] = {{0, "Enemy health and loot −10%", 0.0f}, {1, "Maximum health −15%", 0.15f}};
+  // A drop's presentation before: its title does not stay over the card.
+  h->manager<VFXManager>()->Drop(DROPVFX::Essence, "+3");
+  h->run_for(1.7);
+  ASSERT_TRUE(h->shown("effect_title"));
+  ASSERT_TRUE(h->press(Child("FullScreenEffect", "close")));
+  h->run_for(0.5);
   for (int k = 1; k <= 2; ++k) {
     const Case& c = cases[k - 1];
     SCOPED_TRACE(k);
@@ -280,6 +286,7 @@ TEST_F(GameScene, TheDeathMarkCardShowsItsPictureTextAndCount) {
     EXPECT_EQ(h->label("death_card_descr"), c.text);
     EXPECT_EQ(h->label("death_count"), "x " + std::to_string(k));
     EXPECT_TRUE(h->shown("death_count"));
+    EXPECT_FALSE(h->shown("effect_title")) << "the last drop's title over the death card";
     EXPECT_FLOAT_EQ(dead->hp_disable_texture->fill_amount(), c.grey);
     h->run_for(0.7);
     ASSERT_TRUE(h->press(Child("FullScreenEffect", "close")));

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/collider.h"
+#include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/controls.h"
 #include "engine/particles.h"
 #include "engine/sprite_renderer.h"
+#include "game/cards/CardCarousels.h"
 #include "game/cards/CardManager.h"
+#include "game/cards/CardViews.h"
 #include "game/character/RebirthDialogView.h"
 #include "game/character/SignCoverFlow.h"
 #include "game/character/SignSwitcher.h"
@@ -43,6 +47,7 @@
 #include "game/tutorial/TutorialManager.h"
 #include "game/ui/BuyBtnController.h"
 #include "game/ui/EffectScripts.h"
+#include "game/ui/GUIManager.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/TabControl.h"
@@ -417,6 +422,93 @@ TEST_F(Wiring, TheTutorialsSceneReferencesAreSet) {
       EXPECT_FALSE(engine::group_state_of(c).blocks_raycasts) << "stage " << id << ": lifted elements would take taps";
     }
   }
+}
+
+// A card widget with everything it shows set.
+bool CardViewSet(const UICardView* v) {
+  return v && v->rect && v->illustration && v->alpha_control && v->name && v->descr;
+}
+
+// A carousel's five cards, its own touch strip and its empty-list text.
+bool CarouselSet(const CardCarousel* c, bool empty_text = true) {
+  if (!c || !All(c->slots, CardCarousel::kSlots) || !c->touch_area || (empty_text && !c->empty_text)) return false;
+  for (const auto& v : c->slots)
+    if (!CardViewSet(v.get())) return false;
+  return true;
+}
+
+// A bestiary card: its detail view (with the dimming) and its back side.
+bool BestiaryCardSet(const UICardView* v) {
+  const UIDetailCardView* d = v ? v->m_DetailView.get() : nullptr;
+  const UIBackSideCardView* b = d ? d->m_BackSide.get() : nullptr;
+  return d && d->rect && d->fade && b && b->rect && b->name && b->descr && b->m_ContentRect;
+}
+
+TEST_F(Wiring, TheCardsSceneReferencesAreSet) {
+  // The spell cards stand behind their gate in a new game: the hand and its
+  // controller exist, hidden.
+  CardManager* cards_ = h->manager<CardManager>();
+  ASSERT_NE(cards_, nullptr);
+  CardManager& cards = *cards_;
+  CardArmCotroller* arm = Any<CardArmCotroller>();
+  VFXManager* vfx = h->manager<VFXManager>();
+  GUIManager* gui = h->manager<GUIManager>();
+  ASSERT_TRUE(vfx && gui);
+  BoosterEffect* booster = vfx->booster_effect.get();
+  BoosterCardCoverFlow* booster_flow =
+      booster && booster->booster_conteiner ? booster->booster_conteiner->get_component<BoosterCardCoverFlow>() : nullptr;
+  CardCoverFlow* deck = gm->card_coverflow.get();
+  MonsterCardCoverFlow* bestiary = gm->monster_card_coverflow.get();
+  const int layer = engine::layer_from_name(CardArmCotroller::kLayer);
+
+  const std::vector<Row> rows = {
+      {"CardManager.cards_in_arm",
+       [&] {
+         if (!All(cards.cards_in_arm, CardManager::kHandCap)) return false;
+         for (const auto& v : cards.cards_in_arm)
+           if (!CardViewSet(v.get())) return false;
+         return true;
+       }},
+      // Each touch area on the layer "cards", its slot the second part of its name.
+      {"CardManager.card_in_arm_cols",
+       [&] {
+         if (!All(cards.card_in_arm_cols, CardManager::kHandCap) || layer < 0) return false;
+         for (size_t i = 0; i < cards.card_in_arm_cols.size(); ++i) {
+           const engine::Object& o = cards.card_in_arm_cols[i]->object();
+           const std::string& n = o.name();
+           const size_t a = n.find('_');
+           if (o.layer != layer || !o.get_component<engine::BoxCollider>() || a == std::string::npos ||
+               n.substr(a + 1, n.find('_', a + 1) - a - 1) != std::to_string(i))
+             return false;
+         }
+         return true;
+       }},
+      {"CardManager.deck_state_sprites", [&] { return All(cards.deck_state_sprites, 2); }},
+      {"CardManager.deck_img", [&] { return bool(cards.deck_img); }},
+      {"CardManager.deck_text", [&] { return bool(cards.deck_text); }},
+      {"CardManager.death_mark_count", [&] { return bool(cards.death_mark_count) && !cards.death_mark_count->object().active_self(); }},
+      {"CardManager.hand_root", [&] { return bool(cards.hand_root) && !cards.hand_root->active_self(); }},
+      {"CardArmCotroller.raycast_cam", [&] { return arm && bool(arm->raycast_cam); }},
+      {"GUIManager labels L_deck_timer, L_cur_cards_count",
+       [&] { return gui->FindLabel("L_deck_timer") && gui->FindLabel("L_cur_cards_count"); }},
+      {"GameManager.monster_card_coverflow", [&] { return bool(bestiary); }},
+      {"CardCoverFlow (the deck)", [&] { return CarouselSet(deck); }},
+      {"MonsterCardCoverFlow (the bestiary)",
+       [&] {
+         if (!CarouselSet(bestiary)) return false;
+         for (const auto& v : bestiary->slots)
+           if (!BestiaryCardSet(v.get())) return false;
+         return true;
+       }},
+      {"BoosterCardCoverFlow (the booster's cards)", [&] { return CarouselSet(booster_flow, false); }},
+      {"BoosterEffect",
+       [&] {
+         return booster && All(booster->chains, 8) && All(booster->angles, 4) && All(booster->middle_objs) &&
+                bool(booster->boom_effect) && bool(booster->booster_last_effect) && booster_flow &&
+                !booster->object().active_self();
+       }},
+  };
+  for (const Row& row : rows) EXPECT_TRUE(row.set()) << row.field << " is not set by the scene";
 }
 
 TEST_F(Wiring, TheRewardedVideoServiceStartsFromTheSettings) {

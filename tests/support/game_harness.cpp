@@ -4,6 +4,7 @@
 
 #include "engine/canvas.h"
 #include "engine/event_system.h"
+#include "engine/graphic.h"
 #include "engine/rect_transform.h"
 #include "engine/text.h"
 #include "game/combat/GameFlowManager.h"
@@ -215,7 +216,13 @@ GameHarness::TutorialStep GameHarness::play_tutorial_stage(int max_frames) {
       played.stage = played.independent ? t->cur_indep_id : t->StageIdOnScreen();
     }
     if (!tutorial_shots_folder.empty()) {
-      // The page's text has faded in by the time the prompt shows.
+      // The page's text has faded in by the time the prompt shows; the first
+      // stage can come while the scene still fades in from black.
+      run_until([&] {
+        engine::Object* fade = find("Fade");
+        engine::Graphic* g = fade ? fade->get_component<engine::Graphic>() : nullptr;
+        return !g || g->drawn_alpha() * g->color.a < 0.01f;
+      }, 180);
       const std::string id = (played.independent ? "indep_" : "") + std::to_string(played.stage);
       const std::string path = tutorial_shots_folder + "/stage_" + id + "_p" + std::to_string(played.pages) + ".png";
       if (!headless(engine()).write_screenshot(path, true)) platform::log_error("harness: screenshot not written: " + path);

@@ -26,6 +26,7 @@
 #include "game/combat/GameManager.h"
 #include "game/combat/LevelSelector.h"
 #include "game/core/LanguageSystem.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/UISwitchControl.h"
 #include "game/core/PauseControl.h"
 #include "game/giftstones/TalentsSystem.h"
@@ -124,6 +125,13 @@ void GameSheet(const Size& size, const std::string& out) {
   };
   run.step(2);
   GameFlowManager::Instance()->state = 20;
+  // A player past the tutorial (no stage over the sheet), with every feature
+  // it unlocks open.
+  if (TutorialManager* tutorial = TutorialManager::Instance()) {
+    tutorial->cur_stage = 20;
+    tutorial->isIndepShows[0] = true;
+  }
+  GameFlowManager::Instance()->SetObjsCount(7);
   GameManager* gm = GameManager::Instance();
   gm->user.dust = RPG::MegaInt{250};
   gm->user.essence = 12;
