@@ -7,132 +7,22 @@
 
 #include <string>
 
-#include "engine/camera.h"
-#include "game/combat/CardView.h"
-#include "game/combat/DeadController.h"
 #include "game/character/RPGSystem.h"
+#include "game/combat/DeadController.h"
 #include "game/combat/GameManager.h"
 #include "game/core/MegaInt.h"
-#include "game/rewards/WispManager.h"
 #include "platform/ads.h"
-#include "game/tutorial/TutorialManager.h"
-#include "game/ui/PopupManager.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/player.h"
 
 namespace {
 
-using testing_support::GameHarness;
-
-// Where the enemy card sits on the canvas.
-constexpr engine::Vec2 kCardPoint{0.0f, 160.0f};
-
-GameManager* Battle(GameHarness& h) { return h.manager<GameManager>(); }
-
-// The enemy in play can be struck: shown, alive, no draw running.
-bool EnemyReady(GameHarness& h) {
-  GameManager* gm = Battle(h);
-  if (!gm) return false;
-  CardView* card = gm->cur_enemy_view.get();
-  return card && !card->dead && !gm->isChangeEnemy && card->GetCurrentState() != NPCState::Start;
-}
-
-// Active wisps still in the air.
-int WispsInTheAir(GameHarness& h) {
-  WispManager* wisps = h.manager<WispManager>();
-  int n = 0;
-  if (wisps)
-    for (const auto& w : wisps->pool) n += w.get() && w->object().active_self();
-  return n;
-}
-
-// Taps every wisp that is out, where the wisps' camera shows it.
-int TapWisps(GameHarness& h) {
-  WispManager* wisps = h.manager<WispManager>();
-  if (!wisps || !wisps->raycast_cam) return 0;
-  int tapped = 0;
-  for (const auto& w : wisps->pool) {
-    if (!w.get() || !w->object().active_self() || w->nowEnd) continue;
-    const engine::Vec3 at = wisps->raycast_cam->world_to_screen_point(w->transform().position());
-    // A wisp under a button is left alone: the tap would press the button.
-    const engine::PointerHit hit = h.engine().events().hit_test(h.engine(), {at.x, at.y});
-    if (hit.object != &w->object()) continue;
-    h.tap_screen({at.x, at.y});
-    ++tapped;
-  }
-  return tapped;
-}
-
-// Taps the wisps a kill dropped, as a player does, and waits for them all to
-// arrive.
-bool CollectWisps(GameHarness& h) {
-  h.run_for(0.7);
-  TapWisps(h);
-  return h.run_until_playing([&] { return WispsInTheAir(h) == 0; }, 400);
-}
-
-engine::Object* InWindow(GameHarness& h, const char* window, const char* name) {
-  engine::Object* w = h.find(window);
-  return w ? w->find_descendant(name) : nullptr;
-}
-
-// Closes one thing over the fight a player must close to play on: a tutorial
-// stage, a drop's presentation, the idle pause, a dropped urn's dialog (the urn
-// goes into a waiting slot, as the tutorial's card says). False if none is up.
-bool CloseWhatCoversTheFight(GameHarness& h) {
-  if (h.tutorial_close().stage >= 0) return true;
-  for (engine::Object* o : {InWindow(h, "FullScreenEffect", "close"), h.find("PauseResume"), InWindow(h, "DropUrnDialog", "btn_wait")})
-    if (o && h.reachable(*o)) {
-      h.touch(o);
-      h.step();
-      return true;
-    }
-  return false;
-}
-
-// Plays on until the enemy in play can be struck, closing what covers the fight.
-bool WaitForEnemy(GameHarness& h, int max_frames = 900) {
-  for (int i = 0; i < max_frames; ++i) {
-    if (EnemyReady(h)) return true;
-    if (!CloseWhatCoversTheFight(h)) h.step();
-  }
-  return EnemyReady(h);
-}
-
-// Taps the card until the enemy in play dies and the next one can be struck;
-// false if the player died first or it never died.
-bool StrikeUntilKill(GameHarness& h, int max_taps = 4000) {
-  GameManager* gm = Battle(h);
-  if (!gm || !WaitForEnemy(h)) return false;
-  CardView* card = gm->cur_enemy_view.get();
-  for (int taps = 0; taps < max_taps; ++taps) {
-    if (gm->cur_enemy_view.get() != card || card->dead) return WaitForEnemy(h);
-    if (gm->now_kill_user || h.shown("GameBlocker")) return false;
-    if (CloseWhatCoversTheFight(h)) continue;
-    h.tap(kCardPoint);
-    h.step();
-  }
-  return false;
-}
-
-// Closes what a player must close to play on: a full-screen presentation and
-// the idle pause's resume.
-void CloseOverlays(GameHarness& h) {
-  for (int i = 0; i < 3; ++i) {
-    h.step(30);
-    if (engine::Object* close = InWindow(h, "FullScreenEffect", "close"); close && h.reachable(*close)) h.touch(close);
-    if (engine::Object* resume = h.find("PauseResume"); resume && h.reachable(*resume)) h.touch(resume);
-  }
-}
+using namespace testing_support;
 
 TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   GameHarness h;
-  // Boot and the intro's skip.
-  ASSERT_TRUE(h.run_until_scene("IntroMap"));
-  ASSERT_TRUE(h.run_until_playing([&] { return h.find("IntroTap") && h.reachable(*h.find("IntroTap")); }, 600));
-  ASSERT_TRUE(h.touch("IntroTap"));
-  ASSERT_TRUE(h.run_until_scene("Game"));
-  // The window's first focus at start, as the desktop reports it.
-  h.foreground();
+  // Boot, the intro's skip and the window's first focus.
+  ASSERT_TRUE(EnterGame(h));
   ASSERT_TRUE(h.run_until_playing([&] { return EnemyReady(h); }, 2000)) << "no enemy after the walk";
   EXPECT_EQ(h.label("L_stage"), "1/10");
   EXPECT_FALSE(h.label("L_enemy_name").empty());
@@ -213,7 +103,9 @@ TEST(Journey, ANewPlayerFromTheFirstTapThroughADeathAndBack) {
   ASSERT_TRUE(h.hold_on("buy_willpower", 2.0));
   h.step(2);
   EXPECT_GE(std::stoi(h.label("L_willpower_lvl")), willpower + 2) << "a held willpower button did not repeat";
-  ASSERT_TRUE(h.run_until_playing([&] { return h.find("btn_next_lvl") && h.reachable(*h.find("btn_next_lvl")); }, 300))
+  // The strip switches levels between enemies, not while one is drawn.
+  ASSERT_TRUE(h.run_until_playing(
+      [&] { return EnemyReady(h) && h.find("btn_next_lvl") && h.reachable(*h.find("btn_next_lvl")); }, 300))
       << "no way back to the next level";
   ASSERT_TRUE(h.touch("btn_next_lvl"));
   ASSERT_TRUE(h.run_until_playing([&] { return !gm->back_level && EnemyReady(h); }, 900)) << "back-level mode never left";

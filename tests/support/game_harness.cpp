@@ -163,7 +163,10 @@ bool GameHarness::hold_on(const std::string& object_name, double seconds) {
 }
 
 bool GameHarness::drag_on(const std::string& object_name, engine::Vec2 canvas_delta, int steps) {
-  engine::Object* object = find(object_name);
+  return drag_on(find(object_name), canvas_delta, steps);
+}
+
+bool GameHarness::drag_on(engine::Object* object, engine::Vec2 canvas_delta, int steps) {
   engine::Vec2 at;
   if (!object || !reachable(*object) || !screen_point_of(*object, at)) return false;
   const engine::Vec2 end = canvas_to_screen(engine(), canvas_delta) - canvas_to_screen(engine(), {0.0f, 0.0f}) + at;

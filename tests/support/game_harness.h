@@ -100,6 +100,7 @@ class GameHarness {
   bool hold_on(const std::string& object_name, double seconds);
   // Press at the centre, move by `canvas_delta` in `steps` frames, release.
   bool drag_on(const std::string& object_name, engine::Vec2 canvas_delta, int steps = 6);
+  bool drag_on(engine::Object* object, engine::Vec2 canvas_delta, int steps = 6);
   // Whether a touch at the object's centre would reach it (or a child).
   bool reachable(engine::Object& object) const;
 
