@@ -14,22 +14,14 @@
 #include "game/core/PauseControl.h"
 #include "game/rewards/WispManager.h"
 #include "tests/support/game_harness.h"
+#include "tests/support/player.h"
 
 namespace {
 
+using testing_support::Battle;
+using testing_support::EnemyReady;
 using testing_support::GameHarness;
-
-constexpr engine::Vec2 kCardPoint{0.0f, 160.0f};
-
-GameManager* Battle(GameHarness& h) { return h.manager<GameManager>(); }
-
-// The enemy in play can be struck: shown, alive, and no draw is running.
-bool EnemyReady(GameHarness& h) {
-  GameManager* gm = Battle(h);
-  if (!gm) return false;
-  CardView* card = gm->cur_enemy_view.get();
-  return card && !card->dead && !gm->isChangeEnemy && card->GetCurrentState() != NPCState::Start;
-}
+using testing_support::kCardPoint;
 
 void ReachFirstEnemy(GameHarness& h) {
   ASSERT_TRUE(h.run_until_scene("IntroMap"));
