@@ -150,6 +150,21 @@ TEST(RoadJourney, AfterTheTutorialTheOfflineIncomeTheUrnAndTheEssenceShopPayWhat
   engine::Object* broken = InWindow(h, "TalentRow", "broken");
   ASSERT_NE(broken, nullptr);
   EXPECT_FALSE(broken->active_in_hierarchy()) << "the repaired stone's row shows it broken";
+  // Its details: set into the slot, upgraded with dust, then taken out of
+  // the slot behind the prompt, which breaks it.
+  ASSERT_TRUE(TouchShown(h, "TalentRow", "more")) << "the row's Details cannot be touched";
+  h.run_for(1.0);
+  ASSERT_TRUE(TouchShown(h, "TalentDetailsPanel", "TalentDetInsert")) << "the stone cannot be set";
+  EXPECT_EQ(talents->sign_slots[7], 0) << "the stone is not in slot 7";
+  const int power = talents->inventory[0].power;
+  ASSERT_TRUE(TouchShown(h, "TalentDetailsPanel", "TalentDetUpgrade")) << "the stone cannot be upgraded";
+  EXPECT_GT(talents->inventory[0].power, power) << "the upgrade raised nothing";
+  ASSERT_TRUE(TouchShown(h, "TalentDetailsPanel", "back"));
+  h.run_for(1.0);
+  ASSERT_TRUE(TouchShown(h, "TalentSetStone", "extract")) << "the set stone offers no extraction";
+  ASSERT_TRUE(TouchShown(h, "ExtractGiftstonePrompt", "confirm"));
+  EXPECT_EQ(talents->sign_slots[7], -1) << "the stone is still in its slot";
+  EXPECT_TRUE(talents->inventory[0].broken) << "the stone taken out is whole";
   BackToTheFight(h);
 
   // Away for two hours: the window offers the dust of that time; its take
