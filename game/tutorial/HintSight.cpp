@@ -1,5 +1,6 @@
 #include "game/tutorial/HintSight.h"
 
+#include "game/core/Managers.h"
 #include "game/ui/NavigationManager.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/VFXManager.h"
@@ -16,15 +17,15 @@ bool SidePanelAbove(const NavigationManager& nav, int below) {
 
 // A window or a full-screen presentation lies over the fight.
 bool FightCovered() {
-  const PopupManager* popups = PopupManager::Instance();
-  const VFXManager* vfx = VFXManager::Instance();
+  const PopupManager* popups = Find<PopupManager>();
+  const VFXManager* vfx = Find<VFXManager>();
   return (popups && popups->isOpen()) || (vfx && vfx->now_full_effect);
 }
 
 }  // namespace
 
 bool TutHintSight::Seen() const {
-  const NavigationManager* nav = NavigationManager::Instance();
+  const NavigationManager* nav = Find<NavigationManager>();
   if (!nav) return where == TutHintWhere::game_screen && !FightCovered();
   switch (where) {
     case TutHintWhere::game_screen:

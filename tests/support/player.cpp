@@ -153,6 +153,17 @@ bool EnterGame(GameHarness& h) {
 
 int Awaited(TutorialManager& t) { return t.cur_stage >= 0 ? t.cur_stage : t.cur_stage_tmp; }
 
+namespace {
+
+// A tab of the raised panel, raising the panel first (one step a call).
+void OpenTab(GameHarness& h, const char* tab) {
+  if (!PanelOpen(h)) return SetPanel(h, true);
+  h.touch(tab);
+  h.run_for(0.5);
+}
+
+}  // namespace
+
 void ActFor(GameHarness& h, int awaited) {
   PopupManager* popups = h.manager<PopupManager>();
   engine::Object* window = popups ? popups->cur_popup() : nullptr;
@@ -180,25 +191,16 @@ void ActFor(GameHarness& h, int awaited) {
       }
       break;
     case 7:  // the Miracles tab
-      if (!PanelOpen(h)) return SetPanel(h, true);
-      h.touch("tab_1");
-      h.run_for(0.5);
-      return;
+      return OpenTab(h, "tab_1");
     case 13:  // the sign swipe
       Swipe(h);
       h.run_for(0.5);
       return;
     case 15:  // the Sign tab
-      if (!PanelOpen(h)) return SetPanel(h, true);
-      h.touch("tab_2");
-      h.run_for(0.5);
-      return;
+      return OpenTab(h, "tab_2");
     case 16:  // the glowing slot, on the sign panel
       if (TouchShown(h, "SignPanel", "sign_slot_7")) return;
-      if (!PanelOpen(h)) return SetPanel(h, true);
-      h.touch("tab_2");
-      h.run_for(0.5);
-      return;
+      return OpenTab(h, "tab_2");
     case 17:  // the stone in the list
       if (!TouchShown(h, "TalentColumn", "more")) h.step();
       return;
