@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -37,6 +38,10 @@ void set_log_level(LogLevel level) { min_level() = level; }
 
 void log(LogLevel level, std::string_view text) {
   if (level < min_level()) return;
+  // Worker threads (pictures made in parallel, the web client) log too; a
+  // sink such as LogCapture is not made for two callers at once.
+  static std::recursive_mutex guard;
+  std::lock_guard lock(guard);
   if (sink()) {
     sink()(level, text);
     return;

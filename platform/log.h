@@ -1,4 +1,5 @@
-// Leveled log. One process-wide sink; tests replace it with a capture.
+// Leveled log. One process-wide sink; tests replace it with a capture. Any
+// thread may log (lines are written one at a time); the sink is set from one.
 #pragma once
 
 #include <functional>
