@@ -6,6 +6,12 @@
 //     and its libraries counts. Its phases are reported beside it.
 //   - BM_ProcessToFirstBattleFrameWindowed: the same in a hidden window,
 //     drawing through SDL (under xvfb-run -a).
+//   - BM_RawSdlToFirstFrameWindowed: the yardstick of the windowed start, a
+//     fresh process of this program that does only what any program on SDL's
+//     accelerated renderer must before its first frame is seen: start SDL's
+//     video, open the same hidden window, create the renderer, upload one
+//     picture, draw it and present. What the driver costs here (opening a GL
+//     context, compiling its first shaders) is in both.
 //   - BM_ProcessStartToQuit: the game itself (`spiritwalk --headless
 //     --test-scene --frames 5`) from exec to its exit, its quit save included.
 //   - BM_InProcessStartToFirstGameFrame: a new engine in this process, up to
@@ -13,6 +19,7 @@
 //     fonts, the save key are loaded): the cost of the engine's own start.
 // The process figures report the median over their runs; each also reports
 // the peak resident memory of the child.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <fcntl.h>
@@ -131,6 +138,46 @@ int FirstBattleFrameChild(const char* data_dir, bool windowed) {
   std::_Exit(0);
 }
 
+// The child of BM_RawSdlToFirstFrameWindowed: raw SDL to its first frame.
+int RawSdlFirstFrameChild() {
+  Phases phases;
+  phases.mark("main");
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(3);
+  phases.mark("video");
+  SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 750, 1334,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!renderer) std::_Exit(3);
+  phases.mark("window");
+  constexpr int kSide = 512;
+  std::vector<uint32_t> pixels(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i) pixels[static_cast<size_t>(i)] = 0x80u << 24 | static_cast<uint32_t>(i);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+  if (!texture) std::_Exit(3);
+  SDL_UpdateTexture(texture, nullptr, pixels.data(), kSide * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, 20, 24, 40, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Vertex quad[4] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                              {{750, 0}, {255, 255, 255, 255}, {1, 0}},
+                              {{750, 1334}, {255, 255, 255, 255}, {1, 1}},
+                              {{0, 1334}, {255, 255, 255, 255}, {0, 1}}};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer, texture, quad, 4, indices, 6);
+  SDL_RenderPresent(renderer);
+  phases.mark("first_frame");
+  const int64_t at = MonotonicNs();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%lld %d %ld", static_cast<long long>(at), 1, usage.ru_maxrss);
+  for (const auto& [name, ns] : phases.marks) std::printf(" %s=%lld", name.c_str(), static_cast<long long>(ns));
+  std::printf("\n");
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 struct ChildResult {
   bool ok = false;
   double ms = 0.0;
@@ -222,19 +269,19 @@ void ReportPhases(benchmark::State& state, std::vector<std::vector<std::pair<std
   }
 }
 
-void ProcessToFirstBattleFrame(benchmark::State& state, bool windowed) {
+void ProcessToFirstFrame(benchmark::State& state, const char* mode, bool windowed) {
   const std::string self = SelfPath();
   std::vector<double> ms;
   std::vector<std::vector<std::pair<std::string, double>>> phases;
   double rss = 0.0;
   for (auto _ : state) {
     const std::string dir = TempDataDir();
-    ChildResult r = RunChild({self, windowed ? "--first-battle-frame-windowed" : "--first-battle-frame", dir}, true);
+    ChildResult r = RunChild({self, mode, dir}, true);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     if (!r.ok) {
-      state.SkipWithError(windowed ? "the child did not reach the first battle frame (no display? run under xvfb-run -a)"
-                                   : "the child did not reach the first battle frame");
+      state.SkipWithError(windowed ? "the child did not reach its first frame (no display? run under xvfb-run -a)"
+                                   : "the child did not reach its first frame");
       return;
     }
     state.SetIterationTime(r.ms / 1000.0);
@@ -245,13 +292,19 @@ void ProcessToFirstBattleFrame(benchmark::State& state, bool windowed) {
   Report(state, ms, rss);
   ReportPhases(state, phases);
 }
-void BM_ProcessToFirstBattleFrame(benchmark::State& state) { ProcessToFirstBattleFrame(state, false); }
+void BM_ProcessToFirstBattleFrame(benchmark::State& state) {
+  ProcessToFirstFrame(state, "--first-battle-frame", false);
+}
 BENCHMARK(BM_ProcessToFirstBattleFrame)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 // The same in a hidden 750 × 1334 window on SDL's accelerated renderer (run
 // under xvfb-run -a): the pictures the first frames show are rasterised and
 // uploaded, which a headless start never does.
-void BM_ProcessToFirstBattleFrameWindowed(benchmark::State& state) { ProcessToFirstBattleFrame(state, true); }
+void BM_ProcessToFirstBattleFrameWindowed(benchmark::State& state) {
+  ProcessToFirstFrame(state, "--first-battle-frame-windowed", true);
+}
 BENCHMARK(BM_ProcessToFirstBattleFrameWindowed)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+void BM_RawSdlToFirstFrameWindowed(benchmark::State& state) { ProcessToFirstFrame(state, "--raw-sdl-first-frame", true); }
+BENCHMARK(BM_RawSdlToFirstFrameWindowed)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessStartToQuit(benchmark::State& state) {
   const std::string game = (std::filesystem::path(SelfPath()).parent_path().parent_path() / "spiritwalk").string();
@@ -317,6 +370,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame") == 0) return FirstBattleFrameChild(argv[2], false);
   if (argc == 3 && std::strcmp(argv[1], "--first-battle-frame-windowed") == 0)
     return FirstBattleFrameChild(argv[2], true);
+  if (argc == 3 && std::strcmp(argv[1], "--raw-sdl-first-frame") == 0) return RawSdlFirstFrameChild();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
