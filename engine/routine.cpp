@@ -11,7 +11,86 @@
 #include "engine/routine_scheduler.h"
 #include "platform/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define SW_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define SW_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define SW_POISON(p, n) ((void)(p), (void)(n))
+#define SW_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace engine {
+
+namespace {
+
+// Routine frames by size class (multiples of 64 bytes up to 2 KB), kept for
+// the next start in the thread that ended them. A kept frame is poisoned for
+// the address sanitiser but for its link, so a use after the end still shows.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 33;
+constexpr unsigned kFramesKept = 64;
+
+struct KeptFrame {
+  KeptFrame* next;
+};
+
+// Trivially destructible: still usable while the thread's other objects go.
+struct FramePool {
+  KeptFrame* head[kFrameClasses];
+  unsigned count[kFrameClasses];
+  bool closed;
+};
+thread_local FramePool t_frames{};
+
+// Gives the kept frames back when the thread ends; frames ended after that
+// go straight back to the heap.
+struct FramePoolCloser {
+  FramePoolCloser() {}
+  ~FramePoolCloser() {
+    t_frames.closed = true;
+    for (std::size_t c = 0; c < kFrameClasses; ++c) {
+      while (KeptFrame* f = t_frames.head[c]) {
+        SW_UNPOISON(f, c * kFrameGrain);
+        t_frames.head[c] = f->next;
+        ::operator delete(f);
+      }
+      t_frames.count[c] = 0;
+    }
+  }
+};
+thread_local FramePoolCloser t_frames_closer;
+
+std::size_t frame_class(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = frame_class(size);
+  if (c == 0 || c >= kFrameClasses || t_frames.closed) return ::operator new(size);
+  (void)&t_frames_closer;  // its destructor runs at the thread's end from now on
+  if (KeptFrame* f = t_frames.head[c]) {
+    SW_UNPOISON(f, sizeof(KeptFrame));
+    t_frames.head[c] = f->next;
+    --t_frames.count[c];
+    SW_UNPOISON(f, c * kFrameGrain);
+    return f;
+  }
+  return ::operator new(c * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = frame_class(size);
+  if (c == 0 || c >= kFrameClasses || t_frames.closed || t_frames.count[c] >= kFramesKept) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<KeptFrame*>(frame);
+  f->next = t_frames.head[c];
+  t_frames.head[c] = f;
+  ++t_frames.count[c];
+  SW_POISON(f, c * kFrameGrain);
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
@@ -134,11 +213,28 @@ uint64_t owner_key_of(const Behaviour& owner) {
 
 }  // namespace
 
+namespace {
+constexpr size_t kSpareKept = 64;
+}  // namespace
+
+RoutineScheduler::RoutineScheduler() {
+  spare_tasks_.reserve(kSpareKept);
+  spare_task_nodes_.reserve(kSpareKept);
+  spare_owner_nodes_.reserve(kSpareKept);
+}
+
 RoutineScheduler::~RoutineScheduler() { clear(); }
 
 RoutineHandle RoutineScheduler::start(Behaviour& owner, std::string name, Routine routine) {
   if (!routine.valid()) return {};
-  auto task = std::make_unique<detail::Task>();
+  std::unique_ptr<detail::Task> task;
+  if (!spare_tasks_.empty()) {
+    task = std::move(spare_tasks_.back());
+    spare_tasks_.pop_back();
+    *task = detail::Task{};
+  } else {
+    task = std::make_unique<detail::Task>();
+  }
   task->id = next_id_++;
   task->owner = &owner;
   task->owner_key = owner_key_of(owner);
@@ -148,8 +244,25 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, std::string name, Routin
   task->current = task->root;
   task->root.promise().task = task.get();
   detail::Task& t = *task;
-  by_id_.emplace(t.id, std::move(task));
-  by_owner_[t.owner_key].push_back(t.id);
+  if (!spare_task_nodes_.empty()) {
+    TaskNode node = std::move(spare_task_nodes_.back());
+    spare_task_nodes_.pop_back();
+    node.key() = t.id;
+    node.mapped() = std::move(task);
+    by_id_.insert(std::move(node));
+  } else {
+    by_id_.emplace(t.id, std::move(task));
+  }
+  auto owned = by_owner_.find(t.owner_key);
+  if (owned == by_owner_.end() && !spare_owner_nodes_.empty()) {
+    OwnerNode node = std::move(spare_owner_nodes_.back());
+    spare_owner_nodes_.pop_back();
+    node.key() = t.owner_key;
+    owned = by_owner_.insert(std::move(node)).position;
+  } else if (owned == by_owner_.end()) {
+    owned = by_owner_.try_emplace(t.owner_key).first;
+  }
+  owned->second.push_back(t.id);
   ++live_;
   ++owner.routine_count_;
   RoutineHandle handle{t.id};
@@ -192,15 +305,19 @@ void RoutineScheduler::finish(detail::Task& task) {
   if (auto it = by_owner_.find(task.owner_key); it != by_owner_.end()) {
     std::vector<uint64_t>& ids = it->second;
     if (auto at = std::find(ids.begin(), ids.end(), task.id); at != ids.end()) ids.erase(at);
-    if (ids.empty()) by_owner_.erase(it);
+    if (ids.empty()) {
+      OwnerNode node = by_owner_.extract(it);
+      if (spare_owner_nodes_.size() < kSpareKept) spare_owner_nodes_.push_back(std::move(node));
+    }
   }
   // Destroying the root frame destroys the nested routines it awaits.
   if (task.root) task.root.destroy();
   task.root = {};
   task.current = {};
   if (auto it = by_id_.find(task.id); it != by_id_.end()) {
-    finished_.push_back(std::move(it->second));
-    by_id_.erase(it);
+    TaskNode node = by_id_.extract(it);
+    finished_.push_back(std::move(node.mapped()));
+    if (spare_task_nodes_.size() < kSpareKept) spare_task_nodes_.push_back(std::move(node));
   }
 }
 
@@ -335,6 +452,15 @@ void RoutineScheduler::resume_end_of_frame() {
 
 void RoutineScheduler::end_pass() {
   pass_.clear();
+  recycle_finished();
+}
+
+void RoutineScheduler::recycle_finished() {
+  for (auto& task : finished_) {
+    if (spare_tasks_.size() >= kSpareKept) break;
+    task->owner.reset();
+    spare_tasks_.push_back(std::move(task));
+  }
   finished_.clear();
 }
 

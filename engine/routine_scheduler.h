@@ -40,7 +40,7 @@ struct Task {
 
 class RoutineScheduler {
  public:
-  RoutineScheduler() = default;
+  RoutineScheduler();
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -80,6 +80,8 @@ class RoutineScheduler {
   void pop_due(std::vector<Entry>& heap, double now);
   void drop_stale(std::vector<Entry>& heap);
   void end_pass();
+  // Finished tasks no pass holds any more become spares.
+  void recycle_finished();
 
   uint64_t next_id_ = 1;
   uint64_t end_epoch_ = 0;
@@ -95,6 +97,13 @@ class RoutineScheduler {
   // Finished tasks, kept whole until the pass ends: the pass and the frames
   // above it may still hold them.
   std::vector<std::unique_ptr<detail::Task>> finished_;
+  // What ended routines leave for the next starts (tasks and map nodes), so
+  // that starting a routine in a running game allocates nothing.
+  using TaskNode = std::unordered_map<uint64_t, std::unique_ptr<detail::Task>>::node_type;
+  using OwnerNode = std::unordered_map<uint64_t, std::vector<uint64_t>>::node_type;
+  std::vector<std::unique_ptr<detail::Task>> spare_tasks_;
+  std::vector<TaskNode> spare_task_nodes_;
+  std::vector<OwnerNode> spare_owner_nodes_;
 };
 
 }  // namespace engine

@@ -50,6 +50,17 @@ struct Recorder : engine::Behaviour {
   }
 };
 
+// Notes where its frame lives, then waits.
+struct FrameNoter : engine::Behaviour {
+  std::vector<const void*> frames;
+  engine::Routine Note(double t) {
+    int local = 0;  // lives across the wait, so in the frame
+    frames.push_back(&local);
+    co_await engine::seconds(t);
+    if (local != 0) frames.push_back(nullptr);
+  }
+};
+
 struct RoutineQueueTest : ::testing::Test {
   TestEngine t;
   std::vector<std::string> log;
@@ -115,6 +126,35 @@ TEST_F(RoutineQueueTest, AWaitOfNaNOrForeverHoldsUpNoOtherTimer) {
   t.step(3);
   EXPECT_EQ(log, (std::vector<std::string>{"tenth", "real"}));
   EXPECT_EQ(t->routines().count(), 2u);
+}
+
+// What an ended routine leaves (its frame, its task, its places in the
+// scheduler's maps) serves the next start; the new routine is its own.
+TEST_F(RoutineQueueTest, ARoutineStartedAfterOneEndedIsNewThoughItReusesWhatTheOtherLeft) {
+  auto* n = t->create_object("n")->add_component<FrameNoter>();
+  const engine::RoutineHandle first = n->start_routine("note", n->Note(0.05));
+  t.step(3);
+  ASSERT_FALSE(n->is_running(first));
+  ASSERT_EQ(t->routines().count(), 0u);
+
+  const engine::RoutineHandle second = n->start_routine("note", n->Note(10.0));
+  const engine::RoutineHandle other = b->start_routine("other", b->Seconds("b", 10.0, 1));
+  ASSERT_EQ(n->frames.size(), 2u);
+  EXPECT_EQ(n->frames[0], n->frames[1]);  // the same frame again
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(n->is_running(second));
+  // The old handle, the other owner and the old name reach nothing of the new routine.
+  n->stop_routine(first);
+  b->stop_all_routines();
+  EXPECT_TRUE(n->is_running(second));
+  EXPECT_FALSE(b->is_running(other));
+  a->stop_routines("note");
+  EXPECT_TRUE(n->is_running(second));
+  n->stop_routines("note");
+  EXPECT_FALSE(n->is_running(second));
+  t.step();
+  EXPECT_EQ(t->routines().count(), 0u);
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace
