@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <atomic>
@@ -346,6 +347,12 @@ struct CurlHttpClient::Impl {
 };
 
 CurlHttpClient::CurlHttpClient(std::string library) : impl_(std::make_unique<Impl>()) {
+  // curl's TLS library, OpenSSL, tears itself down in an exit handler it
+  // registers when first initialised. Initialising it here, before this client
+  // is whole, runs that handler after a process-wide client's destructor, so
+  // the client still closes its TLS connections on a live library. Any option
+  // not yet done registers it; this one costs some microseconds.
+  OPENSSL_init_crypto(OPENSSL_INIT_ATFORK, nullptr);
   impl_->library = std::move(library);
   Impl* impl = impl_.get();
   try {
