@@ -191,6 +191,7 @@ struct CurlHttpClient::Impl {
 
   // The main thread's own.
   Load seen = Load::loading;  // what poll() last found; request() goes by it
+  bool loader_started = false;
   std::vector<std::unique_ptr<Transfer>> waiting;  // made before the library was ready, in order
   std::map<CURL*, std::unique_ptr<Transfer>> transfers;
   // Requests that ended before they reached curl (set-up failures); answered in poll().
@@ -198,6 +199,21 @@ struct CurlHttpClient::Impl {
   uint64_t next_id = 1;
 
   using Ended = std::vector<std::pair<std::unique_ptr<Transfer>, HttpResponse*>>;
+
+  // Starts the loader thread, once. Not at construction: while dlopen runs
+  // it holds the dynamic loader's lock, and the GL driver's first draw waits
+  // on that lock (its shader compiler opens libraries), which would stall the
+  // frame that shows the loading screen.
+  void begin_loading() {
+    if (loader_started) return;
+    loader_started = true;
+    try {
+      loader = std::thread([this] { load_library(); });
+    } catch (const std::system_error& e) {
+      log_warning(std::string("HTTP: no thread to load libcurl on (") + e.what() + "); loading it here");
+      load_library();
+    }
+  }
 
   // On the loader thread.
   void load_library() {
@@ -354,13 +370,6 @@ CurlHttpClient::CurlHttpClient(std::string library) : impl_(std::make_unique<Imp
   // not yet done registers it; this one costs some microseconds.
   OPENSSL_init_crypto(OPENSSL_INIT_ATFORK, nullptr);
   impl_->library = std::move(library);
-  Impl* impl = impl_.get();
-  try {
-    impl_->loader = std::thread([impl] { impl->load_library(); });
-  } catch (const std::system_error& e) {
-    log_warning(std::string("HTTP: no thread to load libcurl on (") + e.what() + "); loading it here");
-    impl_->load_library();
-  }
 }
 
 CurlHttpClient::~CurlHttpClient() {
@@ -391,6 +400,7 @@ HttpHandle CurlHttpClient::request(HttpRequestSpec spec, HttpCallback on_done) {
     case Impl::Load::loading:
       transfer->made = SteadyClock::now();
       impl_->waiting.push_back(std::move(transfer));
+      impl_->begin_loading();
       break;
   }
   return handle;

@@ -233,6 +233,12 @@ TEST(HttpNoLibrary, EveryRequestEndsWithTheTransportErrorSayingSo) {
     std::vector<std::string> errors;
     auto record = [&](const platform::HttpResponse& r) { errors.push_back(r.error); };
     platform::CurlHttpClient client(library);
+    // Nothing is loaded before the first request: an idle client never fails.
+    for (int frame = 0; frame < 20; ++frame) {
+      client.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(log.count("libcurl"), 0);
     auto early = client.get("http://127.0.0.1:1/a", record);
     auto cancelled = client.post_form("http://127.0.0.1:1/b", {{"id", "x"}}, record);
     client.cancel(cancelled);
