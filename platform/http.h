@@ -78,9 +78,16 @@ class HttpClient {
 };
 
 // The real client on libcurl's multi interface. http and https only.
+// libcurl is not linked: loading it and the libraries it brings would cost
+// every start, and the game plays without a server. The first request starts
+// a worker thread that loads `library` and initialises curl; requests wait in
+// the client until the first poll() that finds the library ready (their
+// time-outs count from when they were made). If it cannot be loaded, every
+// request ends in a poll() with a transport error saying libcurl is not
+// available. Tests name a missing library to see that.
 class CurlHttpClient final : public HttpClient {
  public:
-  CurlHttpClient();
+  explicit CurlHttpClient(std::string library = "libcurl.so.4");
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;

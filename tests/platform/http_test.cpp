@@ -1,6 +1,7 @@
 // The libcurl client against a real HTTP server on 127.0.0.1 (an ephemeral
 // port). The test thread plays the game's main loop: it calls poll() once
-// per "frame" and counts frames while the requests are out.
+// per "frame" and counts frames while the requests are out. Each client opens
+// libcurl on its own worker thread, so every test here goes through that.
 #include "platform/http.h"
 
 #include <httplib.h>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/log.h"
 #include "tests/support/loopback.h"
 
 namespace {
@@ -185,6 +187,82 @@ TEST_F(HttpTest, CallbacksMayChainRequestsAndCancelledOnesNeverCallBack) {
   run_frames(client);
   EXPECT_EQ(order, "start:200;version:200;");
   EXPECT_FALSE(cancelled_called);
+}
+
+TEST_F(HttpTest, RequestsMadeWhileTheLibraryLoadsWaitAndKeepTheirTimeOutsAndCancels) {
+  {
+    // Dropped at once with a request waiting: the destructor waits for the loading only.
+    platform::CurlHttpClient dropped;
+    dropped.get(url("/text"));
+  }
+  // All made in the frame the client is, before its first poll(): none can
+  // have reached curl yet.
+  platform::CurlHttpClient client;
+  int text_calls = 0;
+  auto text = client.get(url("/text"), [&](const platform::HttpResponse&) { ++text_calls; });
+  bool cancelled_called = false;
+  auto cancelled = client.get(url("/text"), [&](const platform::HttpResponse&) { cancelled_called = true; });
+  // Its 50 ms are spent before the first poll: a time-out counted from the
+  // start of the transfer would let this fast reply through.
+  auto spent = client.get(url("/text"), {}, 0.05);
+  EXPECT_EQ(client.pending(), 3u);
+  client.cancel(cancelled);
+  EXPECT_TRUE(cancelled->done);
+  EXPECT_TRUE(cancelled->cancelled);
+  EXPECT_EQ(client.pending(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  run_frames(client);
+
+  EXPECT_EQ(text_calls, 1);
+  EXPECT_FALSE(text->response.transport_error) << text->response.error;
+  EXPECT_EQ(text->response.body, "1.0.3\n");
+  EXPECT_FALSE(cancelled_called);
+  EXPECT_TRUE(spent->done);
+  EXPECT_TRUE(spent->response.transport_error);
+  EXPECT_TRUE(spent->response.timed_out);
+  EXPECT_TRUE(spent->response.body.empty());
+}
+
+// No library under the name, or one that is not libcurl: every request ends
+// in a poll() with the transport error, the failure is logged once, nothing
+// crashes and the client goes away cleanly.
+TEST(HttpNoLibrary, EveryRequestEndsWithTheTransportErrorSayingSo) {
+  for (const char* library : {"libspiritwalk-no-such-library.so.4", "libz.so.1"}) {
+    SCOPED_TRACE(library);
+    platform::LogCapture log;
+    std::vector<std::string> errors;
+    auto record = [&](const platform::HttpResponse& r) { errors.push_back(r.error); };
+    platform::CurlHttpClient client(library);
+    // Nothing is loaded before the first request: an idle client never fails.
+    for (int frame = 0; frame < 20; ++frame) {
+      client.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(log.count("libcurl"), 0);
+    auto early = client.get("http://127.0.0.1:1/a", record);
+    auto cancelled = client.post_form("http://127.0.0.1:1/b", {{"id", "x"}}, record);
+    client.cancel(cancelled);
+    for (int frame = 0; frame < 5000 && client.pending() > 0; ++frame) {
+      client.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto late = client.head("http://127.0.0.1:1/c", record);
+    EXPECT_FALSE(late->done);  // answered in a poll, never inside request()
+    client.poll();
+    client.poll();
+
+    for (const platform::HttpHandle& h : {early, late}) {
+      EXPECT_TRUE(h->done);
+      EXPECT_TRUE(h->response.transport_error);
+      EXPECT_FALSE(h->response.timed_out);
+      EXPECT_EQ(h->response.status, 0);
+      EXPECT_EQ(h->response.error, "libcurl is not available");
+    }
+    EXPECT_EQ(errors, std::vector<std::string>(2, "libcurl is not available"));
+    EXPECT_EQ(cancelled->response.error, "cancelled");
+    EXPECT_EQ(client.pending(), 0u);
+    EXPECT_EQ(log.count("libcurl is not available"), 1);
+  }
 }
 
 TEST(HttpScripted, RecordsRequestsAndAnswersInTheNextPoll) {
