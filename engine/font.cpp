@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/log.h"
@@ -68,10 +73,41 @@ std::optional<FcMatch> fc_match(const std::string& family) {
 
 }  // namespace
 
+// ----- FontBytes -----
+
+// A font file mapped read-only: FreeType then reads its tables from memory
+// instead of seeking and reading the file for every face opened (a CJK
+// collection is megabytes), and the pages are the system's file cache.
+class FontBytes {
+ public:
+  static std::shared_ptr<const FontBytes> map(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* data = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX)
+      data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);  // the mapping keeps the file
+    if (data == MAP_FAILED) return nullptr;
+    return std::shared_ptr<const FontBytes>(new FontBytes(data, static_cast<size_t>(st.st_size)));
+  }
+  ~FontBytes() { ::munmap(data_, size_); }
+  FontBytes(const FontBytes&) = delete;
+  FontBytes& operator=(const FontBytes&) = delete;
+
+  const void* data() const { return data_; }
+  int size() const { return static_cast<int>(size_); }
+
+ private:
+  FontBytes(void* data, size_t size) : data_(data), size_(size) {}
+  void* data_;
+  size_t size_;
+};
+
 // ----- FontFace -----
 
-FontFace::FontFace(TTF_Font* font, int pixel_size, std::string name)
-    : font_(font), pixel_size_(pixel_size), name_(std::move(name)) {
+FontFace::FontFace(TTF_Font* font, int pixel_size, std::string name, std::shared_ptr<const void> source)
+    : source_(std::move(source)), font_(font), pixel_size_(pixel_size), name_(std::move(name)) {
   ascent_ = static_cast<float>(TTF_FontAscent(font_));
   descent_ = static_cast<float>(TTF_FontDescent(font_));
   line_skip_ = static_cast<float>(TTF_FontLineSkip(font_));
@@ -196,6 +232,7 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
   chains_.clear();
   faces_.clear();
+  bytes_.clear();
   if (ttf_ready_) TTF_Quit();
   // fontconfig keeps its configuration and caches until told to let go.
   FcFini();
@@ -246,20 +283,35 @@ FontFace* FontLibrary::open(const std::string& file, int pixel_size, int style) 
   FontFace* face = nullptr;
   if (ttf_ready_) {
     FontFile f = split(file);
-    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixel_size, f.index);
+    std::shared_ptr<const FontBytes> bytes = bytes_of(f.path);
+    // Each face reads through its own stream over the shared bytes; the
+    // stream (and with it the bytes) is let go after the font is closed.
+    std::shared_ptr<SDL_RWops> stream(bytes ? SDL_RWFromConstMem(bytes->data(), bytes->size()) : nullptr,
+                                      [bytes](SDL_RWops* rw) {
+                                        if (rw) SDL_RWclose(rw);
+                                      });
+    TTF_Font* font = stream ? TTF_OpenFontIndexRW(stream.get(), 0, pixel_size, f.index) : nullptr;
     if (font) {
       TTF_SetFontStyle(font, (style & kFontBold ? TTF_STYLE_BOLD : 0) | (style & kFontItalic ? TTF_STYLE_ITALIC : 0));
       TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
       TTF_SetFontKerning(font, 1);
-      faces_[key] = std::make_unique<FontFace>(font, pixel_size, f.path.substr(f.path.find_last_of('/') + 1));
+      faces_[key] = std::make_unique<FontFace>(font, pixel_size, f.path.substr(f.path.find_last_of('/') + 1),
+                                               std::move(stream));
       face = faces_[key].get();
     } else if (!reported_[file]) {
       reported_[file] = true;
-      platform::log_error("fonts: '" + f.path + "' could not be opened: " + TTF_GetError());
+      platform::log_error("fonts: '" + f.path + "' could not be opened: " +
+                          (bytes ? std::string(TTF_GetError()) : std::string("the file could not be read")));
     }
   }
   if (!face) faces_[key] = nullptr;
   return face;
+}
+
+std::shared_ptr<const FontBytes> FontLibrary::bytes_of(const std::string& path) {
+  auto it = bytes_.find(path);
+  if (it != bytes_.end()) return it->second;
+  return bytes_.emplace(path, FontBytes::map(path)).first->second;
 }
 
 const std::vector<FontFace*>& FontLibrary::chain(const std::string& family, int pixel_size, int style) {

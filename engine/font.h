@@ -38,7 +38,9 @@ struct Glyph {
 // One face at one pixel size and style, with its glyph atlas.
 class FontFace {
  public:
-  FontFace(TTF_Font* font, int pixel_size, std::string name);
+  // `source`: what the font reads from (its file's bytes), kept until the
+  // font is closed.
+  FontFace(TTF_Font* font, int pixel_size, std::string name, std::shared_ptr<const void> source = nullptr);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -59,6 +61,7 @@ class FontFace {
   bool place(int w, int h, int& x, int& y);
   bool grow();
 
+  std::shared_ptr<const void> source_;  // outlives font_ (members go after the destructor's body)
   TTF_Font* font_;
   int pixel_size_;
   std::string name_;
@@ -69,6 +72,8 @@ class FontFace {
   std::shared_ptr<Texture> atlas_;
   int shelf_x_ = 0, shelf_y_ = 0, shelf_h_ = 0;
 };
+
+class FontBytes;
 
 class FontLibrary {
  public:
@@ -90,8 +95,11 @@ class FontLibrary {
  private:
   std::vector<std::string> files_for(const std::string& family);
   FontFace* open(const std::string& file, int pixel_size, int style);
+  // A font file's bytes, read once for every face, size and style of it.
+  std::shared_ptr<const FontBytes> bytes_of(const std::string& path);
 
   bool ttf_ready_ = false;
+  std::unordered_map<std::string, std::shared_ptr<const FontBytes>> bytes_;  // by path; null: unreadable
   std::unordered_map<std::string, std::optional<std::string>> family_files_;
   std::unordered_map<std::string, std::vector<std::string>> chains_files_;
   std::unordered_map<std::string, std::unique_ptr<FontFace>> faces_;  // file|size|style

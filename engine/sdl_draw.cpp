@@ -50,6 +50,26 @@ SDL_Texture* SdlTextureCache::get(const std::shared_ptr<Texture>& texture) {
   return e.texture;
 }
 
+size_t SdlTextureCache::make_pixels(const DrawList& list) {
+  to_make_.clear();
+  for (const DrawCommand& c : list.commands) {
+    Texture* t = c.texture.get();
+    // Only pictures without pixels are looked up: the steady frame's glyph
+    // atlases and pictures with pixels cost no search.
+    if (c.index_count == 0 || !t || !t->needs_pixels()) continue;
+    auto it = entries_.find(t->id());
+    if (it != entries_.end() && it->second.texture && it->second.version == t->version()) continue;
+    if (std::find(to_make_.begin(), to_make_.end(), t) == to_make_.end()) to_make_.push_back(t);
+  }
+  size_t made = 0;
+  if (to_make_.size() >= 2) {
+    Texture::make_pixels(to_make_);
+    for (const Texture* t : to_make_) made += t->has_pixels() ? 1 : 0;
+  }
+  to_make_.clear();
+  return made;
+}
+
 void SdlTextureCache::prune() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) {
@@ -224,6 +244,8 @@ bool drawable_whole(const Vertex& a, const Vertex& b, const Vertex& c, float wid
 }  // namespace
 
 void draw_with_sdl(SDL_Renderer* renderer, const DrawList& list, SdlTextureCache& cache, bool clip_to_target) {
+  // The pictures first, in parallel; uploads stay here, in drawing order.
+  cache.make_pixels(list);
   int target_w = 0, target_h = 0;
   if (clip_to_target) SDL_GetRendererOutputSize(renderer, &target_w, &target_h);
   std::vector<Vertex> clipped_vertices, rect_vertices;

@@ -1,11 +1,11 @@
 // Draws a DrawList with an SDL renderer (the window's or a software one).
 #pragma once
 
-#include <vector>
-
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/draw_list.h"
 
@@ -27,6 +27,11 @@ class SdlTextureCache {
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
   SDL_Texture* get(const std::shared_ptr<Texture>& texture);
+  // Makes the pixels of the list's vector pictures that get() would upload
+  // and that have none, on a few threads (Texture::make_pixels), so get()
+  // only uploads them. Fewer than two: nothing here (get() makes a lone one).
+  // Returns how many pictures it had made.
+  size_t make_pixels(const DrawList& list);
   // Frees the copies of textures that no longer exist.
   void prune();
   void clear();
@@ -40,6 +45,7 @@ class SdlTextureCache {
   SDL_Renderer* renderer_;
   bool release_pixels_ = false;
   std::unordered_map<uint64_t, Entry> entries_;
+  std::vector<Texture*> to_make_;  // kept, so a steady frame allocates nothing
 };
 
 // Clears with the list's clear colour and draws every command.

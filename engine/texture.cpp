@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -14,6 +15,7 @@ std::atomic<int64_t> g_live_pixel_bytes{0};
 constexpr float kScaleStep = 0.25f;
 constexpr float kMinScale = 0.5f;
 constexpr float kMaxSide = 2048.0f;
+constexpr size_t kMaxPixelThreads = 8;
 
 SDL_Surface* to_rgba(SDL_Surface* surface) {
   if (!surface) return nullptr;
@@ -93,22 +95,25 @@ int Texture::pixel_height() const {
 }
 
 SDL_Surface* Texture::surface() const {
-  if (surface_ || !rasterizer_) return surface_;
+  if (surface_ || !rasterizer_ || failed_) return surface_;
   // Drawn bigger than its grid (a flat fill or a bar stretched over the
   // window, say): a picture of one colour looks the same at any size, so it
   // is tried small first and kept small when that is what it is.
   if (!uniform_ && scale() > 1.0f) {
     const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * kMinScale)));
     const int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(height_) * kMinScale)));
-    if (SDL_Surface* small = to_rgba(rasterizer_(w, h))) {
-      if (is_uniform(small)) {
-        uniform_ = true;
-        adopt(small);
-        surface_scale_ = kMinScale;
-        return surface_;
-      }
-      SDL_FreeSurface(small);
+    SDL_Surface* small = to_rgba(rasterizer_(w, h));
+    if (!small) {
+      failed_ = true;
+      return nullptr;
     }
+    if (is_uniform(small)) {
+      uniform_ = true;
+      adopt(small);
+      surface_scale_ = kMinScale;
+      return surface_;
+    }
+    SDL_FreeSurface(small);
   }
   const float s = uniform_ ? kMinScale : scale();
   const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * s)));
@@ -116,8 +121,59 @@ SDL_Surface* Texture::surface() const {
   if (SDL_Surface* rgba = to_rgba(rasterizer_(w, h))) {
     adopt(rgba);
     surface_scale_ = s;
+  } else {
+    failed_ = true;
   }
   return surface_;
+}
+
+namespace {
+
+// Pictures shared out one at a time to whichever thread is free.
+struct PixelJob {
+  std::span<Texture*> textures;
+  std::atomic<size_t> next{0};
+
+  void run() {
+    for (size_t i = next++; i < textures.size(); i = next++) {
+      // What fails here is left without pixels; the caller's own surface()
+      // call meets it again on its thread.
+      try {
+        textures[i]->surface();
+      } catch (...) {
+      }
+    }
+  }
+  static int SDLCALL run_on_thread(void* job) {
+    static_cast<PixelJob*>(job)->run();
+    return 0;
+  }
+};
+
+}  // namespace
+
+size_t Texture::make_pixels(std::span<Texture*> textures) {
+  const auto needed = std::partition(textures.begin(), textures.end(),
+                                     [](const Texture* t) { return t && t->needs_pixels(); });
+  const auto count = static_cast<size_t>(needed - textures.begin());
+  if (count == 0) return 0;
+  // The biggest first, so the last one left running is a small one.
+  std::sort(textures.begin(), needed, [](const Texture* a, const Texture* b) {
+    return int64_t{a->pixel_width()} * a->pixel_height() > int64_t{b->pixel_width()} * b->pixel_height();
+  });
+  PixelJob job{textures.first(count)};
+  const size_t wanted = std::min({count, size_t{std::max(1u, std::thread::hardware_concurrency())}, kMaxPixelThreads});
+  // SDL's threads, so what SDL keeps per thread (its error text) goes with them.
+  SDL_Thread* workers[kMaxPixelThreads] = {};
+  size_t started = 0;
+  while (started + 1 < wanted) {
+    SDL_Thread* t = SDL_CreateThread(&PixelJob::run_on_thread, "pictures", &job);
+    if (!t) break;  // no more threads to be had: those started (and this one) share the rest
+    workers[started++] = t;
+  }
+  job.run();
+  for (size_t i = 0; i < started; ++i) SDL_WaitThread(workers[i], nullptr);
+  return started + 1;
 }
 
 void Texture::want_size(float width, float height) {

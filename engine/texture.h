@@ -7,11 +7,17 @@
 // and density are given in; its pixels are made when first needed, at the
 // largest size it has been drawn at, and made again (in steps) only when it
 // is drawn bigger. A backend that keeps its own copy may free them.
+//
+// surface() may be called for different textures on different threads at
+// once (each texture's state is its own); one texture is used from one
+// thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 struct SDL_Surface;
@@ -20,7 +26,8 @@ namespace engine {
 
 class Texture {
  public:
-  // Makes the pixels at `width` × `height`; null on failure.
+  // Makes the pixels at `width` × `height`; null on failure. It may run on a
+  // worker thread, so it touches nothing shared without a lock.
   using Rasterizer = std::function<SDL_Surface*(int width, int height)>;
 
   // Takes ownership of `surface`; it is converted to 32-bit RGBA. Null: nothing.
@@ -61,6 +68,17 @@ class Texture {
   int pixel_height() const;
   // Frees the pixels of a vector picture; surface() makes them again.
   void release_pixels();
+  // A vector picture with no pixels now, which surface() would make. A
+  // picture whose rasteriser failed is not tried again (its source does not
+  // change), so it is logged once and draws nothing.
+  bool needs_pixels() const { return rasterizer_ && !surface_ && !failed_; }
+  bool has_pixels() const { return surface_ != nullptr; }
+  // Makes the pixels of those of `textures` that need them, spread over up to
+  // min(count, hardware threads, 8) threads, the caller's among them; no
+  // thread is started for fewer than two. Each texture is listed once and
+  // used by no other thread meanwhile; the list is reordered (biggest first).
+  // Returns how many threads made pixels (0 when none was needed).
+  static size_t make_pixels(std::span<Texture*> textures);
   // Bytes of pixels held by every texture in the process now.
   static int64_t live_pixel_bytes();
 
@@ -79,6 +97,7 @@ class Texture {
   float wanted_scale_ = 0.0f;         // of the grid; 0 until the picture is drawn
   mutable float surface_scale_ = 0.0f;  // of the pixels held now
   mutable bool uniform_ = false;        // one colour: made small whatever the size drawn
+  mutable bool failed_ = false;         // the rasteriser gave nothing
 };
 
 }  // namespace engine
