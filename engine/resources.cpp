@@ -67,6 +67,79 @@ bool svg_natural_size(const std::string& text, int& width, int& height) {
   return attribute("width", width) && attribute("height", height);
 }
 
+// Removes ` name="…"` from an element's opening tag.
+void strip_attribute(std::string& tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r')) continue;
+    const size_t eq = at + name.size();
+    if (eq + 1 >= tag.size() || tag[eq] != '=' || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) continue;
+    const size_t end = tag.find(tag[eq + 1], eq + 2);
+    if (end == std::string::npos) return;
+    tag.erase(at - 1, end + 2 - at);
+    return;
+  }
+}
+
+// Rows of an SVG made on their own: the root element is given the band's
+// height and a view box shifted to its first row, at the scale the whole
+// picture is made at, so each band is the picture's own rows. Only for roots
+// whose width and height are whole pixels and that keep the default aspect.
+struct SvgBands {
+  std::string head, tag_rest, body;  // before "<svg", the root's other attributes, after its ">"
+  float width = 0, height = 0;       // the root's width and height
+  float vx = 0, vy = 0, vw = 0, vh = 0;
+
+  static std::shared_ptr<const SvgBands> of(const std::string& text, int natural_w, int natural_h) {
+    const size_t open = text.find("<svg");
+    const size_t close = open == std::string::npos ? open : text.find('>', open);
+    if (close == std::string::npos || text[close - 1] == '/') return nullptr;
+    std::string tag = text.substr(open + 4, close - open - 4);
+    if (tag.find("preserveAspectRatio") != std::string::npos) return nullptr;
+    auto bands = std::make_shared<SvgBands>();
+    bands->width = static_cast<float>(natural_w);
+    bands->height = static_cast<float>(natural_h);
+    bands->vw = bands->width;
+    bands->vh = bands->height;
+    if (const size_t box = tag.find("viewBox=\""); box != std::string::npos) {
+      if (std::sscanf(tag.c_str() + box + 9, "%f %f %f %f", &bands->vx, &bands->vy, &bands->vw, &bands->vh) != 4 ||
+          !(bands->vw > 0) || !(bands->vh > 0))
+        return nullptr;
+    }
+    for (std::string_view name : {"width", "height", "viewBox"}) strip_attribute(tag, name);
+    bands->head = text.substr(0, open);
+    bands->tag_rest = std::move(tag);
+    bands->body = text.substr(close);
+    return bands;
+  }
+
+  // The scale the whole picture is made at for a wanted size: the aspect is kept.
+  float scale(int w, int h) const { return std::min(static_cast<float>(w) / width, static_cast<float>(h) / height); }
+
+  void size(int w, int h, int& out_w, int& out_h) const {
+    const float s = scale(w, h);
+    out_w = static_cast<int>(std::ceil(width * s));
+    out_h = static_cast<int>(std::ceil(height * s));
+  }
+
+  SDL_Surface* rows(int w, int h, int first, int count) const {
+    const float s = scale(w, h);
+    const float band_height = static_cast<float>(count) / s;  // in the root's units
+    const float units = vh / height;                          // view-box units per root unit
+    char root[256];
+    std::snprintf(root, sizeof root, "<svg width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"",
+                  static_cast<double>(width), static_cast<double>(band_height), static_cast<double>(vx),
+                  static_cast<double>(vy + static_cast<float>(first) / s * units), static_cast<double>(vw),
+                  static_cast<double>(band_height * units));
+    std::string text;
+    text.reserve(head.size() + sizeof root + tag_rest.size() + body.size());
+    text.append(head).append(root).append(tag_rest).append(body);
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, count) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    return surface;
+  }
+};
+
 }  // namespace
 
 Resources::Resources() = default;
@@ -125,7 +198,16 @@ SpritePtr load_sprite_file(const std::string& file, const std::string& name) {
     if (!surface) platform::log_error("picture '" + file + "' could not be rasterised: " + IMG_GetError());
     return surface;
   };
-  auto sprite = make_sprite(Texture::from_rasterizer(w, h, std::move(rasterize), name), name, 100.0f * ratio);
+  auto texture = Texture::from_rasterizer(w, h, std::move(rasterize), name);
+  // Big pictures (backdrops) are made in bands over several threads; a band
+  // that fails leaves the picture to be made whole, which logs.
+  if (auto bands = texture ? SvgBands::of(*source, natural_w, natural_h) : nullptr) {
+    texture->set_bands({[bands](int width, int height, int& out_w, int& out_h) { bands->size(width, height, out_w, out_h); },
+                        [bands](int width, int height, int first, int count) {
+                          return bands->rows(width, height, first, count);
+                        }});
+  }
+  auto sprite = make_sprite(std::move(texture), name, 100.0f * ratio);
   if (sprite) sprite->border = border;
   return sprite;
 }

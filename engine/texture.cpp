@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <thread>
 
 namespace engine {
@@ -16,6 +19,12 @@ constexpr float kScaleStep = 0.25f;
 constexpr float kMinScale = 0.5f;
 constexpr float kMaxSide = 2048.0f;
 constexpr size_t kMaxPixelThreads = 8;
+// Pictures of at least this many pixels (full-window backdrops) are made in
+// bands of about kBandPixels. The rasteriser steps each edge from the first
+// row it draws, so a band's edges can land a fraction of a pixel from where
+// the whole picture's would: kept to the pictures whose time it is worth.
+constexpr int64_t kBandMinPixels = 1024 * 1024;
+constexpr int64_t kBandPixels = 128 * 1024;
 
 SDL_Surface* to_rgba(SDL_Surface* surface) {
   if (!surface) return nullptr;
@@ -99,7 +108,7 @@ SDL_Surface* Texture::surface() const {
   // Drawn bigger than its grid (a flat fill or a bar stretched over the
   // window, say): a picture of one colour looks the same at any size, so it
   // is tried small first and kept small when that is what it is.
-  if (!uniform_ && scale() > 1.0f) {
+  if (!uniform_ && !probed_ && scale() > 1.0f) {
     const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * kMinScale)));
     const int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(height_) * kMinScale)));
     SDL_Surface* small = to_rgba(rasterizer_(w, h));
@@ -114,6 +123,7 @@ SDL_Surface* Texture::surface() const {
       return surface_;
     }
     SDL_FreeSurface(small);
+    probed_ = true;
   }
   const float s = uniform_ ? kMinScale : scale();
   const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(width_) * s)));
@@ -127,52 +137,140 @@ SDL_Surface* Texture::surface() const {
   return surface_;
 }
 
-namespace {
-
-// Pictures shared out one at a time to whichever thread is free.
-struct PixelJob {
-  std::span<Texture*> textures;
+// The work of one make_pixels call: whole pictures, and the bands of the big
+// ones, shared out one at a time to whichever thread is free.
+struct PixelWork {
+  struct Banded {
+    Texture* texture;
+    SDL_Surface* target;  // the whole picture, its rows filled by the bands
+    float scale;
+    std::atomic<bool> failed{false};
+  };
+  struct Item {
+    Texture* texture;  // a whole picture, or
+    Banded* banded;    // a band of a big one
+    int first_row = 0, rows = 0;
+    int64_t pixels = 0;
+  };
+  std::vector<Item> items;
+  std::vector<std::unique_ptr<Banded>> banded;
   std::atomic<size_t> next{0};
 
   void run() {
-    for (size_t i = next++; i < textures.size(); i = next++) {
+    for (size_t i = next++; i < items.size(); i = next++) {
       // What fails here is left without pixels; the caller's own surface()
       // call meets it again on its thread.
       try {
-        textures[i]->surface();
+        if (items[i].banded) {
+          band(items[i]);
+        } else {
+          items[i].texture->surface();
+        }
       } catch (...) {
+        if (items[i].banded) items[i].banded->failed = true;
       }
     }
   }
-  static int SDLCALL run_on_thread(void* job) {
-    static_cast<PixelJob*>(job)->run();
+
+  static void band(const Item& item) {
+    Banded& b = *item.banded;
+    if (b.failed) return;
+    SDL_Surface* part = to_rgba(b.texture->bands_.rows(b.texture->pixel_width(), b.texture->pixel_height(),
+                                                      item.first_row, item.rows));
+    if (!part || part->w != b.target->w || part->h < item.rows) {
+      b.failed = true;
+    } else {
+      const size_t bytes = static_cast<size_t>(part->w) * 4;
+      for (int r = 0; r < item.rows; ++r)
+        std::memcpy(static_cast<uint8_t*>(b.target->pixels) + static_cast<ptrdiff_t>(item.first_row + r) * b.target->pitch,
+                    static_cast<const uint8_t*>(part->pixels) + static_cast<ptrdiff_t>(r) * part->pitch, bytes);
+    }
+    if (part) SDL_FreeSurface(part);
+  }
+
+  // After the threads: a picture whose bands all came keeps them; one whose
+  // band failed is left to be made whole. One of a single colour is kept small.
+  static void settle(Banded& b) {
+    Texture& t = *b.texture;
+    if (b.failed) {
+      SDL_FreeSurface(b.target);
+      return;
+    }
+    if (is_uniform(b.target)) {
+      const int w = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(t.width_) * kMinScale)));
+      const int h = std::max(1, static_cast<int>(std::lrintf(static_cast<float>(t.height_) * kMinScale)));
+      if (SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
+        const uint32_t colour = *static_cast<const uint32_t*>(b.target->pixels);
+        for (int y = 0; y < h; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(small->pixels) + y * small->pitch);
+          std::fill(row, row + w, colour);
+        }
+        SDL_FreeSurface(b.target);
+        t.uniform_ = true;
+        t.adopt(small);
+        t.surface_scale_ = kMinScale;
+        return;
+      }
+    }
+    t.probed_ = true;
+    t.adopt(b.target);
+    t.surface_scale_ = b.scale;
+  }
+
+  static int SDLCALL run_on_thread(void* work) {
+    static_cast<PixelWork*>(work)->run();
     return 0;
   }
 };
-
-}  // namespace
 
 size_t Texture::make_pixels(std::span<Texture*> textures) {
   const auto needed = std::partition(textures.begin(), textures.end(),
                                      [](const Texture* t) { return t && t->needs_pixels(); });
   const auto count = static_cast<size_t>(needed - textures.begin());
   if (count == 0) return 0;
+  const size_t threads = std::min(size_t{std::max(1u, std::thread::hardware_concurrency())}, kMaxPixelThreads);
+  PixelWork work;
+  for (Texture* t : textures.first(count)) {
+    const int w = t->pixel_width(), h = t->pixel_height();
+    const int64_t pixels = int64_t{w} * h;
+    // Big enough to hold up the others: made in bands.
+    if (threads > 1 && t->bands_.rows && t->bands_.size && !t->uniform_ && pixels >= kBandMinPixels) {
+      int out_w = 0, out_h = 0;
+      t->bands_.size(w, h, out_w, out_h);
+      SDL_Surface* target =
+          out_w > 0 && out_h > 0 ? SDL_CreateRGBSurfaceWithFormat(0, out_w, out_h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+      if (target) {
+        SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_BLEND);
+        auto b = std::make_unique<PixelWork::Banded>();
+        b->texture = t;
+        b->target = target;
+        b->scale = t->scale();
+        const int rows = std::max(16, static_cast<int>(kBandPixels / std::max(out_w, 1)));
+        for (int y = 0; y < out_h; y += rows) {
+          const int n = std::min(rows, out_h - y);
+          work.items.push_back({t, b.get(), y, n, int64_t{out_w} * n});
+        }
+        work.banded.push_back(std::move(b));
+        continue;
+      }
+    }
+    work.items.push_back({t, nullptr, 0, 0, pixels});
+  }
   // The biggest first, so the last one left running is a small one.
-  std::sort(textures.begin(), needed, [](const Texture* a, const Texture* b) {
-    return int64_t{a->pixel_width()} * a->pixel_height() > int64_t{b->pixel_width()} * b->pixel_height();
-  });
-  PixelJob job{textures.first(count)};
-  const size_t wanted = std::min({count, size_t{std::max(1u, std::thread::hardware_concurrency())}, kMaxPixelThreads});
+  std::stable_sort(work.items.begin(), work.items.end(),
+                   [](const PixelWork::Item& a, const PixelWork::Item& b) { return a.pixels > b.pixels; });
+  const size_t wanted = std::min(work.items.size(), threads);
   // SDL's threads, so what SDL keeps per thread (its error text) goes with them.
   SDL_Thread* workers[kMaxPixelThreads] = {};
   size_t started = 0;
   while (started + 1 < wanted) {
-    SDL_Thread* t = SDL_CreateThread(&PixelJob::run_on_thread, "pictures", &job);
+    SDL_Thread* t = SDL_CreateThread(&PixelWork::run_on_thread, "pictures", &work);
     if (!t) break;  // no more threads to be had: those started (and this one) share the rest
     workers[started++] = t;
   }
-  job.run();
+  work.run();
   for (size_t i = 0; i < started; ++i) SDL_WaitThread(workers[i], nullptr);
+  for (auto& b : work.banded) PixelWork::settle(*b);
   return started + 1;
 }
 

@@ -36,6 +36,17 @@ class Texture {
   static std::shared_ptr<Texture> create(int width, int height, std::string name);
   // A picture of the given grid whose pixels `rasterizer` makes on demand.
   static std::shared_ptr<Texture> from_rasterizer(int width, int height, Rasterizer rasterizer, std::string name);
+  // A vector picture that can also be made in bands of rows: `size` gives the
+  // size the rasteriser's picture comes out at for a wanted width × height,
+  // `rows` makes rows [first_row, first_row + count) of that picture as their
+  // own surface (null on failure). A big picture is then shared out over
+  // several threads instead of holding up the others on one. Both may run on
+  // worker threads.
+  struct Bands {
+    std::function<void(int width, int height, int& out_width, int& out_height)> size;
+    std::function<SDL_Surface*(int width, int height, int first_row, int count)> rows;
+  };
+  void set_bands(Bands bands) { bands_ = std::move(bands); }
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -94,10 +105,13 @@ class Texture {
   uint64_t id_ = 0;
   uint64_t version_ = 1;
   Rasterizer rasterizer_;
+  Bands bands_;
+  friend struct PixelWork;
   float wanted_scale_ = 0.0f;         // of the grid; 0 until the picture is drawn
   mutable float surface_scale_ = 0.0f;  // of the pixels held now
   mutable bool uniform_ = false;        // one colour: made small whatever the size drawn
   mutable bool failed_ = false;         // the rasteriser gave nothing
+  mutable bool probed_ = false;         // known not to be of one colour
 };
 
 }  // namespace engine

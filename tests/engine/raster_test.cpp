@@ -257,4 +257,103 @@ TEST(MakePixels, EachPictureIsMadeOnceOverABoundedNumberOfThreads) {
   }
 }
 
+
+// A big picture is shared out over the threads in bands of rows. The game's
+// backdrops made so are the pictures made whole but for a few edge pixels
+// (the rasteriser steps an edge from the first row it draws); a band that
+// fails leaves the picture to be made whole; one of one colour is kept small.
+TEST(MakePixels, ABigPictureMadeInBandsIsThePictureMadeWhole) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one hardware thread: no bands";
+  const std::filesystem::path backdrops = std::filesystem::path(SPIRITWALK_ASSETS_DIR) / "Bundles" / "Background";
+  int compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(backdrops)) {
+    if (entry.path().extension() != ".svg") continue;
+    for (const float scale : {1.25f, 2.0f}) {
+      SCOPED_TRACE(entry.path().filename().string() + " at " + std::to_string(scale));
+      engine::SpritePtr whole = engine::load_sprite_file(entry.path().string(), "whole");
+      engine::SpritePtr banded = engine::load_sprite_file(entry.path().string(), "banded");
+      ASSERT_TRUE(whole && banded);
+      const float w = static_cast<float>(whole->texture->width()) * scale;
+      const float h = static_cast<float>(whole->texture->height()) * scale;
+      if (w * h < 1024.0f * 1024.0f) continue;  // small enough to be made whole
+      whole->texture->want_size(w, h);
+      banded->texture->want_size(w, h);
+      SDL_Surface* a = whole->texture->surface();  // made whole, on this thread
+      engine::Texture* list[] = {banded->texture.get()};
+      ASSERT_GT(engine::Texture::make_pixels(list), 1u);
+      ASSERT_TRUE(banded->texture->has_pixels());
+      SDL_Surface* b = banded->texture->surface();
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->w, b->w);
+      ASSERT_EQ(a->h, b->h);
+      int worst = 0;
+      size_t off = 0;
+      double total = 0;
+      for (int y = 0; y < a->h; ++y) {
+        const auto* ra = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
+        const auto* rb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
+        for (int x = 0; x < a->w * 4; ++x) {
+          const int d = std::abs(int{ra[x]} - int{rb[x]});
+          worst = std::max(worst, d);
+          total += d;
+          off += d > 0 ? 1 : 0;
+        }
+      }
+      const double values = 4.0 * a->w * a->h;
+      EXPECT_LE(worst, 64);              // an edge pixel's coverage, never a shape moved
+      EXPECT_LT(off / values, 0.002);    // of the colour values
+      EXPECT_LT(total / values, 0.05);   // on average, of 255
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+
+  // Made-up pictures: the bands' own pixels, a failed band, one colour.
+  struct Case {
+    const char* name;
+    bool band_fails;
+    bool uniform;
+  } cases[] = {{"bands", false, false}, {"a band fails", true, false}, {"one colour", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<int> wholes{0}, bands{0};
+    auto fill = [&](int w, int rows, int first) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, rows, 32, SDL_PIXELFORMAT_RGBA32);
+      for (int y = 0; y < rows; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = c.uniform ? 0xFF336699u : static_cast<uint32_t>((first + y) * 4096 + x);
+      }
+      return s;
+    };
+    auto t = engine::Texture::from_rasterizer(
+        1024, 1024, [&](int w, int h) { ++wholes; return fill(w, h, 0); }, "made-up");
+    t->set_bands({[](int w, int h, int& ow, int& oh) { ow = w; oh = h; },
+                  [&](int w, int, int first, int count) -> SDL_Surface* {
+                    ++bands;
+                    return c.band_fails && first > 0 ? nullptr : fill(w, count, first);
+                  }});
+    engine::Texture* list[] = {t.get()};
+    engine::Texture::make_pixels(list);
+    EXPECT_GT(bands.load(), 1);
+    if (c.band_fails) {
+      EXPECT_FALSE(t->has_pixels());
+      EXPECT_EQ(wholes.load(), 0);
+      ASSERT_TRUE(t->surface());  // made whole when drawn
+      EXPECT_EQ(wholes.load(), 1);
+    } else {
+      EXPECT_TRUE(t->has_pixels());
+      EXPECT_EQ(wholes.load(), 0);
+    }
+    if (c.uniform) {
+      EXPECT_EQ(t->pixel_width(), 512);  // kept at half its grid
+      EXPECT_EQ(t->pixel_rgba(1023, 1023), t->pixel_rgba(0, 0));
+    } else {
+      EXPECT_EQ(t->pixel_width(), 1024);
+      const uint32_t p = t->pixel_rgba(37, 700);  // RGBA bytes of the value (700 * 4096 + 37)
+      const uint32_t v = 700u * 4096u + 37u;
+      EXPECT_EQ(p, ((v & 0xFF) << 24) | (((v >> 8) & 0xFF) << 16) | (((v >> 16) & 0xFF) << 8) | (v >> 24));
+    }
+  }
+}
+
 }  // namespace
