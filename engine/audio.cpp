@@ -160,7 +160,6 @@ ClipPtr AudioSystem::load_clip_file(const std::string& file) {
   if (failed_.count(file)) return nullptr;
   mode();
   std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->file_ = file;
   std::error_code ec;
   const uintmax_t bytes = std::filesystem::file_size(file, ec);
   // Opened as music, only its headers are read: enough to know it is a sound
@@ -177,6 +176,7 @@ ClipPtr AudioSystem::load_clip_file(const std::string& file) {
     if (music) Mix_FreeMusic(music);
     if (seconds > 0.0) {
       clip->length_ = static_cast<float>(seconds);
+      clip->file_ = file;  // to decode it from, later
       deferred = true;
     } else {
       // No length from the headers: decoded now, as the length is needed.

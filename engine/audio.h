@@ -51,7 +51,7 @@ class AudioClip {
   friend class AudioSystem;
   AudioClip() = default;
   std::string name_;
-  std::string file_;
+  std::string file_;  // short clips: where the samples are decoded from
   float length_ = 0.0f;
   // Filled in once, on first need, by the system that loaded or plays it.
   mutable Mix_Chunk* chunk_ = nullptr;
