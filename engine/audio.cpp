@@ -58,6 +58,22 @@ void close_mixer() {
   g_mixer_on_device = false;
 }
 
+// The whole file as samples in the mixer's format, or nullptr (SDL's error set).
+Mix_Chunk* decode_file(const std::string& file) {
+  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  if (!chunk) return nullptr;
+  // The conversion leaves the samples in a buffer sized for its widest step
+  // (up to four times the result): keep only the samples.
+  if (chunk->allocated && chunk->alen > 0) {
+    if (auto* fitted = static_cast<Uint8*>(SDL_malloc(chunk->alen))) {
+      std::memcpy(fitted, chunk->abuf, chunk->alen);
+      SDL_free(chunk->abuf);
+      chunk->abuf = fitted;
+    }
+  }
+  return chunk;
+}
+
 bool ends_with(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -95,7 +111,7 @@ void AudioSystem::open(bool force_silent) {
     }
   }
   mode_ = Mode::silent;
-  // Silent still decodes, on SDL's dummy driver, to know every clip's length.
+  // Silent still opens a mixer, on SDL's dummy driver, to know every clip's length.
   decoder_ = open_mixer(true);
   if (!decoder_) platform::log_error(std::string("audio: no decoder (") + SDL_GetError() + "); clips are missing");
 }
@@ -118,6 +134,7 @@ void AudioSystem::clear() {
   one_shots_.clear();
   clips_.clear();
   failed_.clear();
+  undecoded_.clear();
   close();
 }
 
@@ -145,44 +162,64 @@ ClipPtr AudioSystem::load_clip_file(const std::string& file) {
   std::shared_ptr<AudioClip> clip(new AudioClip());
   std::error_code ec;
   const uintmax_t bytes = std::filesystem::file_size(file, ec);
-  if (decoder_ && !ec && bytes > kStreamFileBytes) {
+  // Opened as music, only its headers are read: enough to know it is a sound
+  // and its exact length.
+  Mix_Music* music = decoder_ ? Mix_LoadMUS(file.c_str()) : nullptr;
+  const double seconds = music ? Mix_MusicDuration(music) : -1.0;
+  bool deferred = false;
+  if (music && seconds > 0.0 && !ec && bytes > kStreamFileBytes) {
     // Music: a few seconds of it decoded at a time instead of the whole
     // track held as samples for the run.
-    if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
-      const double seconds = Mix_MusicDuration(music);
-      if (seconds > 0.0) {
-        clip->music_ = music;
-        clip->length_ = static_cast<float>(seconds);
-      } else {
-        Mix_FreeMusic(music);
+    clip->music_ = music;
+    clip->length_ = static_cast<float>(seconds);
+  } else {
+    if (music) Mix_FreeMusic(music);
+    if (seconds > 0.0) {
+      clip->length_ = static_cast<float>(seconds);
+      clip->file_ = file;  // to decode it from, later
+      deferred = true;
+    } else {
+      // No length from the headers: decoded now, as the length is needed.
+      clip->chunk_ = decoder_ ? decode_file(file) : nullptr;
+      if (!clip->chunk_) {
+        failed_.insert(file);
+        platform::log_error("audio: '" + file + "' could not be decoded (" + SDL_GetError() + "); the clip is missing");
+        return nullptr;
       }
+      clip->length_ = static_cast<float>(static_cast<double>(clip->chunk_->alen) / (kRate * kBytesPerFrame));
     }
-  }
-  if (!clip->music_) {
-    Mix_Chunk* chunk = decoder_ ? Mix_LoadWAV(file.c_str()) : nullptr;
-    if (!chunk) {
-      failed_.insert(file);
-      platform::log_error("audio: '" + file + "' could not be decoded (" + SDL_GetError() + "); the clip is missing");
-      return nullptr;
-    }
-    // The conversion leaves the samples in a buffer sized for its widest
-    // step (up to four times the result): keep only the samples.
-    if (chunk->allocated && chunk->alen > 0) {
-      if (auto* fitted = static_cast<Uint8*>(SDL_malloc(chunk->alen))) {
-        std::memcpy(fitted, chunk->abuf, chunk->alen);
-        SDL_free(chunk->abuf);
-        chunk->abuf = fitted;
-      }
-    }
-    clip->chunk_ = chunk;
-    clip->length_ = static_cast<float>(static_cast<double>(chunk->alen) / (kRate * kBytesPerFrame));
   }
   std::string name = file.substr(file.find_last_of('/') + 1);
   for (const char* ext : {".ogg", ".wav"})
     if (ends_with(name, ext)) name.resize(name.size() - 4);
   clip->name_ = name;
   clips_[file] = clip;
+  // Silent mode never needs the samples.
+  if (deferred && mode_ == Mode::device) undecoded_.push_back(clip);
   return clip;
+}
+
+bool AudioSystem::decode(const AudioClip& clip) {
+  if (clip.chunk_) return true;
+  if (clip.undecodable_ || !decoder_) return false;
+  clip.chunk_ = decode_file(clip.file_);
+  if (clip.chunk_) return true;
+  clip.undecodable_ = true;
+  platform::log_error("audio: '" + clip.file_ + "' could not be decoded (" + SDL_GetError() + "); it plays nothing");
+  return false;
+}
+
+// One clip a frame: a small, bounded cost, and a first tap rarely waits on a
+// decode.
+void AudioSystem::decode_next() {
+  while (!undecoded_.empty()) {
+    ClipPtr clip = undecoded_.front().lock();
+    undecoded_.pop_front();
+    if (clip && !clip->decoded() && !clip->undecodable_) {
+      decode(*clip);
+      return;
+    }
+  }
 }
 
 // ----- the mixer -----
@@ -269,6 +306,7 @@ uint64_t AudioSystem::play(const ClipPtr& clip, float volume, bool loop, MixerGr
     }
     stream_voice_ = id;
   } else if (mode_ == Mode::device) {
+    if (!decode(*clip)) return 0;
     v.channel = Mix_PlayChannel(-1, clip->chunk_, loop ? -1 : 0);
     if (v.channel < 0) {
       platform::log_warning("audio: no free channel for '" + clip->name() + "'");
@@ -351,6 +389,7 @@ void AudioSystem::prune() {
 void AudioSystem::update(Engine& engine) {
   if (!engine_) engine_ = &engine;
   if (!voices_.empty()) prune();
+  if (mode_ == Mode::device && !undecoded_.empty()) decode_next();
 }
 
 // ----- AudioSource -----

@@ -7,9 +7,11 @@
 // a sound to end behaves as with a device. Playback never follows the time
 // scale. Short clips are decoded by SDL_mixer (WAV and OGG) into one fixed
 // sample format, so lengths are the same whether or not a device is open.
-// Long clips (music) are streamed from their file as they play, on the
-// mixer's one music stream: one of them plays at a time, and a new one ends
-// the one before.
+// Loading only opens a short clip and reads its length from its headers; its
+// samples are decoded on its first play or by the per-frame step, one clip a
+// frame, and never in silent mode. Long clips (music) are streamed from their
+// file as they play, on the mixer's one music stream: one of them plays at a
+// time, and a new one ends the one before.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,7 @@ namespace engine {
 
 class Engine;
 
-// A decoded sound, shared by the sources that play it.
+// A sound, shared by the sources that play it.
 class AudioClip {
  public:
   ~AudioClip();
@@ -42,13 +44,18 @@ class AudioClip {
   float length() const { return length_; }
   // Played from its file as it plays rather than held decoded.
   bool streamed() const { return music_ != nullptr; }
+  // Its samples are held, ready to play.
+  bool decoded() const { return chunk_ != nullptr; }
 
  private:
   friend class AudioSystem;
   AudioClip() = default;
   std::string name_;
+  std::string file_;  // short clips: where the samples are decoded from
   float length_ = 0.0f;
-  Mix_Chunk* chunk_ = nullptr;
+  // Filled in once, on first need, by the system that loaded or plays it.
+  mutable Mix_Chunk* chunk_ = nullptr;
+  mutable bool undecodable_ = false;
   _Mix_Music* music_ = nullptr;
 };
 
@@ -77,7 +84,8 @@ class AudioSystem {
 
   // ----- clips -----
   // By asset path without extension ("sounds/hit": .ogg, then .wav). A file
-  // that is missing or will not decode is logged once and gives nullptr.
+  // that is missing or is not a sound the mixer plays is logged once and
+  // gives nullptr.
   ClipPtr load_clip(const std::string& path);
   ClipPtr load_clip_file(const std::string& file);
 
@@ -105,7 +113,8 @@ class AudioSystem {
   int one_shot_count();
   int voice_count();
 
-  // After drawing, every frame: forgets voices that have ended.
+  // After drawing, every frame: forgets voices that have ended and, on a
+  // device, decodes the next clip still undecoded.
   void update(Engine& engine);
   // Stops every voice and drops the clip cache (engine shutdown).
   void clear();
@@ -124,6 +133,10 @@ class AudioSystem {
   double now() const;
   bool voice_live(uint64_t id, const Voice& v) const;
   void apply_volume(const Voice& v);
+  // Device mode: the clip's samples, decoded now if they are not yet; false
+  // when they will not decode (logged the first time).
+  bool decode(const AudioClip& clip);
+  void decode_next();
   void prune();
   void close();
 
@@ -143,6 +156,7 @@ class AudioSystem {
   std::vector<uint64_t> channel_owner_;  // device mode: the voice on each mixer channel
   std::unordered_map<std::string, ClipPtr> clips_;
   std::unordered_set<std::string> failed_;
+  std::deque<std::weak_ptr<const AudioClip>> undecoded_;  // device mode, in load order
 };
 
 // A sound source on an object: a clip, a volume, a loop flag and a mixer

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include "engine/engine.h"
@@ -21,22 +23,22 @@ namespace fs = std::filesystem;
 using engine::AudioSystem;
 using engine::MixerGroup;
 
-// A mono 16-bit PCM WAV of `seconds` of silence.
-void write_wav(const fs::path& path, double seconds, int rate = 22050) {
+// A 16-bit PCM WAV of `seconds` of silence.
+void write_wav(const fs::path& path, double seconds, int rate = 22050, uint16_t channels = 1) {
   auto u32 = [](std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
   uint32_t frames = static_cast<uint32_t>(seconds * rate);
-  uint32_t bytes = frames * 2;
+  uint32_t bytes = frames * 2 * channels;
   std::ofstream o(path, std::ios::binary);
   o.write("RIFF", 4);
   u32(o, 36 + bytes);
   o.write("WAVEfmt ", 8);
   u32(o, 16);
   u16(o, 1);  // PCM
-  u16(o, 1);  // mono
+  u16(o, channels);
   u32(o, rate);
-  u32(o, rate * 2);
-  u16(o, 2);
+  u32(o, rate * 2 * channels);
+  u16(o, static_cast<uint16_t>(2 * channels));
   u16(o, 16);
   o.write("data", 4);
   u32(o, bytes);
@@ -100,7 +102,7 @@ TEST(AudioGain, DecibelsToGain) {
   }
 }
 
-TEST_F(AudioTest, HeadlessRunsSilentAndDecodesWavAndOgg) {
+TEST_F(AudioTest, HeadlessRunsSilentWithWavAndOggLengthsAndNeverDecodes) {
   EXPECT_EQ(audio().mode(), AudioSystem::Mode::silent);
   engine::ClipPtr w = wav(0.25);
   ASSERT_TRUE(w);
@@ -110,18 +112,61 @@ TEST_F(AudioTest, HeadlessRunsSilentAndDecodesWavAndOgg) {
   ASSERT_TRUE(ogg);
   EXPECT_NEAR(ogg->length(), 0.5f, 0.01f);
   EXPECT_EQ(audio().load_clip_file((dir_ / "clip_0.250000.wav").string()), w);  // cached
+  // Nothing is heard, so the samples are never wanted: not on play, not later.
+  const uint64_t v = audio().play(w, 1.0f, false, MixerGroup::sound);
+  audio().play_one_shot(ogg);
+  EXPECT_TRUE(audio().is_playing(v));
+  te_.step(30);
+  EXPECT_FALSE(w->decoded());
+  EXPECT_FALSE(ogg->decoded());
+}
+
+// The length read from the headers at load is the decoded samples' length,
+// for the formats and rates the game's sounds come in.
+TEST_F(AudioTest, ClipLengthsFromTheHeadersMatchTheDecodedSamples) {
+  write_wav(dir_ / "mono22k.wav", 0.25);
+  write_wav(dir_ / "mono11k.wav", 0.3137, 11025);
+  write_wav(dir_ / "stereo44k.wav", 0.5, 44100, 2);
+  write_wav(dir_ / "mono48k.wav", 0.1234, 48000);
+  const std::string sounds = std::string(SPIRITWALK_GENERATED_DIR) + "/Sounds/";
+  const std::string files[] = {
+      std::string(SPIRITWALK_TEST_DATA_DIR) + "/tone_half_second.ogg",
+      (dir_ / "mono22k.wav").string(),
+      (dir_ / "mono11k.wav").string(),
+      (dir_ / "stereo44k.wav").string(),
+      (dir_ / "mono48k.wav").string(),
+      sounds + "sfx_00.wav",  // a hit
+      sounds + "sfx_06.wav",  // the longest effect
+      sounds + "sfx_18.wav",  // the shortest
+  };
+  ASSERT_EQ(audio().mode(), AudioSystem::Mode::silent);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    engine::ClipPtr clip = audio().load_clip_file(file);
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->decoded());
+    Mix_Chunk* samples = Mix_LoadWAV(file.c_str());
+    ASSERT_TRUE(samples);
+    const double decoded = static_cast<double>(samples->alen) / (rate * channels * 2);
+    Mix_FreeChunk(samples);
+    EXPECT_NEAR(clip->length(), decoded, 1.0 / rate);
+  }
 }
 
 TEST_F(AudioTest, UndecodableOrMissingFileIsAMissingClipLoggedOnce) {
-  fs::path bad = dir_ / "broken.ogg";
-  std::ofstream(bad) << "this is not a sound";
+  std::ofstream(dir_ / "broken.ogg") << "this is not a sound";
+  std::ofstream(dir_ / "broken.wav") << "RIFF nor this";
   platform::LogCapture log;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(audio().load_clip_file(bad.string()));
+    for (const char* name : {"broken.ogg", "broken.wav", "gone.wav"})
+      EXPECT_FALSE(audio().load_clip_file((dir_ / name).string())) << name;
     EXPECT_FALSE(audio().load_clip("sounds/no_such_sound"));
   }
-  EXPECT_EQ(log.count("broken.ogg"), 1);
-  EXPECT_EQ(log.count("no_such_sound"), 1);
+  for (const char* name : {"broken.ogg", "broken.wav", "gone.wav", "no_such_sound"}) EXPECT_EQ(log.count(name), 1) << name;
   // Playing nothing is harmless.
   engine::Object* o = te_->create_object("o");
   auto* src = o->add_component<engine::AudioSource>();
@@ -225,7 +270,7 @@ TEST_F(AudioTest, NoDeviceRunsSilentWithOneLogLine) {
     platform::LogCapture log;
     EXPECT_EQ(silent_engine.audio().mode(), AudioSystem::Mode::silent);
     EXPECT_EQ(log.count("runs silent"), 1);
-    // Clips still decode, so waits on their length behave as with a device.
+    // Clips still know their length, so waits on it behave as with a device.
     fs::path p = dir_ / "a.wav";
     write_wav(p, 0.25);
     engine::ClipPtr clip = silent_engine.audio().load_clip_file(p.string());
@@ -273,4 +318,54 @@ TEST_F(AudioTest, OnADeviceOneLongClipStreamsAtATime) {
   EXPECT_FLOAT_EQ(a.output_level(two), 0.5f);
   a.stop(two);
   EXPECT_FALSE(a.is_playing(two));
+}
+
+// On a device a clip is decoded on its first play, or by the per-frame step,
+// one clip a frame; one whose samples will not decode plays nothing and is
+// not tried again.
+TEST_F(AudioTest, OnADeviceClipsDecodeOnFirstPlayOrOneAFrame) {
+  DriverOverride dummy("dummy");
+  DeviceBackend backend;
+  engine::EngineConfig config;
+  config.backend = &backend;
+  engine::Engine device_engine(config);
+  AudioSystem& a = device_engine.audio();
+  ASSERT_EQ(a.mode(), AudioSystem::Mode::device);
+  std::vector<engine::ClipPtr> clips;
+  for (int i = 1; i <= 5; ++i) {
+    const fs::path p = dir_ / ("c" + std::to_string(i) + ".wav");
+    write_wav(p, 0.1 * i);
+    clips.push_back(a.load_clip_file(p.string()));
+  }
+  clips.push_back(a.load_clip_file(std::string(SPIRITWALK_TEST_DATA_DIR) + "/tone_half_second.ogg"));
+  auto decoded = [&] {
+    return static_cast<int>(std::count_if(clips.begin(), clips.end(), [](const auto& c) { return c && c->decoded(); }));
+  };
+  ASSERT_EQ(std::count(clips.begin(), clips.end(), nullptr), 0);
+  EXPECT_EQ(decoded(), 0);
+
+  // Played before the step reached it: decoded there and then, and heard.
+  const uint64_t v = a.play(clips[3], 1.0f, false, MixerGroup::sound);
+  EXPECT_TRUE(clips[3]->decoded());
+  EXPECT_TRUE(a.is_playing(v));
+
+  for (size_t frame = 0; frame < clips.size(); ++frame) {
+    const int before = decoded();
+    device_engine.frame();
+    EXPECT_LE(decoded() - before, 1);
+  }
+  EXPECT_EQ(decoded(), static_cast<int>(clips.size()));
+
+  // A file that goes bad between its load and its decode.
+  const fs::path p = dir_ / "spoilt.wav";
+  write_wav(p, 0.2);
+  engine::ClipPtr spoilt = a.load_clip_file(p.string());
+  ASSERT_TRUE(spoilt);
+  std::ofstream(p, std::ios::trunc) << "no longer a sound";
+  platform::LogCapture log;
+  EXPECT_EQ(a.play(spoilt, 1.0f, false, MixerGroup::sound), 0u);
+  for (int i = 0; i < 3; ++i) device_engine.frame();
+  EXPECT_EQ(a.play_one_shot(spoilt), 0u);
+  EXPECT_FALSE(spoilt->decoded());
+  EXPECT_EQ(log.count("spoilt.wav"), 1);
 }
