@@ -70,6 +70,20 @@ struct Phases {
   void mark(std::string name) { marks.emplace_back(std::move(name), MonotonicNs()); }
 };
 
+// What a child tells its parent, on one line: the monotonic time now, its
+// frames (-1: it did not get there), its peak memory and its phases' moments.
+// It then leaves without tearing down.
+[[noreturn]] void ReportToParentAndExit(int frames, const Phases& phases) {
+  const int64_t at = MonotonicNs();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%lld %d %ld", static_cast<long long>(at), frames, usage.ru_maxrss);
+  for (const auto& [name, ns] : phases.marks) std::printf(" %s=%lld", name.c_str(), static_cast<long long>(ns));
+  std::printf("\n");
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 // The game's start as app/main.cpp runs it headless, up to the end of the
 // first frame in which "Game" is loaded. Returns the frames stepped.
 int StartToFirstGameFrame(engine::Engine& engine, platform::ManualMonotonicClock& real,
@@ -127,15 +141,7 @@ int FirstBattleFrameChild(const char* data_dir, bool windowed) {
   engine::Engine engine(config);
   phases.mark("engine");
   const int frames = StartToFirstGameFrame(engine, real, wall, &phases);
-  const int64_t at = MonotonicNs();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%lld %d %ld", static_cast<long long>(at), engine.is_scene_loaded("Game") ? frames : -1,
-              usage.ru_maxrss);
-  for (const auto& [name, ns] : phases.marks) std::printf(" %s=%lld", name.c_str(), static_cast<long long>(ns));
-  std::printf("\n");
-  std::fflush(stdout);
-  std::_Exit(0);
+  ReportToParentAndExit(engine.is_scene_loaded("Game") ? frames : -1, phases);
 }
 
 // The child of BM_RawSdlToFirstFrameWindowed: raw SDL to its first frame.
@@ -168,14 +174,7 @@ int RawSdlFirstFrameChild() {
   SDL_RenderGeometry(renderer, texture, quad, 4, indices, 6);
   SDL_RenderPresent(renderer);
   phases.mark("first_frame");
-  const int64_t at = MonotonicNs();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%lld %d %ld", static_cast<long long>(at), 1, usage.ru_maxrss);
-  for (const auto& [name, ns] : phases.marks) std::printf(" %s=%lld", name.c_str(), static_cast<long long>(ns));
-  std::printf("\n");
-  std::fflush(stdout);
-  std::_Exit(0);
+  ReportToParentAndExit(1, phases);
 }
 
 struct ChildResult {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "engine/font.h"
@@ -31,53 +32,59 @@ Vec4 svg_border(const std::string& text) {
   return b;
 }
 
+// The root element's opening tag: from "<svg" to its ">".
+struct RootTag {
+  size_t open = 0, close = 0;
+};
+std::optional<RootTag> svg_root(std::string_view text) {
+  const size_t open = text.find("<svg");
+  if (open == std::string_view::npos) return std::nullopt;
+  const size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  return RootTag{open, close};
+}
+
+// ` name="value"` in an opening tag: where it begins (the space before it),
+// and its value's first character and closing quote.
+struct AttributeAt {
+  size_t begin = 0, value = 0, end = 0;
+};
+std::optional<AttributeAt> find_attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r')) continue;
+    const size_t eq = at + name.size();
+    if (eq + 1 >= tag.size() || tag[eq] != '=' || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) continue;
+    const size_t end = tag.find(tag[eq + 1], eq + 2);
+    if (end == std::string_view::npos) return std::nullopt;
+    return AttributeAt{at - 1, eq + 2, end};
+  }
+  return std::nullopt;
+}
+
 // The natural size of an SVG as SDL_image gives it, read from the root
 // element's width and height when both are whole numbers of pixels, so the
 // picture is rasterised once, at the size it is drawn. Anything else (units,
 // percentages, a missing attribute) gives nothing, and the picture is probed.
 bool svg_natural_size(const std::string& text, int& width, int& height) {
-  const size_t open = text.find("<svg");
-  if (open == std::string::npos) return false;
-  const size_t close = text.find('>', open);
-  if (close == std::string::npos) return false;
-  const std::string_view tag(text.data() + open, close - open);
+  const auto root = svg_root(text);
+  if (!root) return false;
+  const std::string_view tag(text.data() + root->open, root->close - root->open);
   auto attribute = [&](std::string_view name, int& out) {
-    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-      const char before = tag[at - 1];
-      if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
-      size_t v = at + name.size();
-      if (v + 1 >= tag.size() || tag[v] != '=' || (tag[v + 1] != '"' && tag[v + 1] != '\'')) return false;
-      const char quote = tag[v + 1];
-      const size_t end = tag.find(quote, v + 2);
-      if (end == std::string_view::npos) return false;
-      std::string value(tag.substr(v + 2, end - v - 2));
-      if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
-      if (value.empty() || value.size() > 6) return false;
-      int n = 0;
-      for (char c : value) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-      }
-      if (n <= 0) return false;
-      out = n;
-      return true;
+    const auto a = find_attribute(tag, name);
+    if (!a) return false;
+    std::string_view value = tag.substr(a->value, a->end - a->value);
+    if (value.size() > 2 && value.substr(value.size() - 2) == "px") value.remove_suffix(2);
+    if (value.empty() || value.size() > 6) return false;
+    int n = 0;
+    for (char c : value) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
     }
-    return false;
+    if (n <= 0) return false;
+    out = n;
+    return true;
   };
   return attribute("width", width) && attribute("height", height);
-}
-
-// Removes ` name="…"` from an element's opening tag.
-void strip_attribute(std::string& tag, std::string_view name) {
-  for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
-    if (at == 0 || (tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r')) continue;
-    const size_t eq = at + name.size();
-    if (eq + 1 >= tag.size() || tag[eq] != '=' || (tag[eq + 1] != '"' && tag[eq + 1] != '\'')) continue;
-    const size_t end = tag.find(tag[eq + 1], eq + 2);
-    if (end == std::string::npos) return;
-    tag.erase(at - 1, end + 2 - at);
-    return;
-  }
 }
 
 // Rows of an SVG made on their own: the root element is given the band's
@@ -85,30 +92,33 @@ void strip_attribute(std::string& tag, std::string_view name) {
 // picture is made at, so each band is the picture's own rows. Only for roots
 // whose width and height are whole pixels and that keep the default aspect.
 struct SvgBands {
-  std::string head, tag_rest, body;  // before "<svg", the root's other attributes, after its ">"
-  float width = 0, height = 0;       // the root's width and height
+  std::shared_ptr<const std::string> source;
+  size_t open = 0, close = 0;    // the root's opening tag in the source
+  std::string other_attributes;  // the root's, but for its width, height and view box
+  float width = 0, height = 0;   // the root's width and height
   float vx = 0, vy = 0, vw = 0, vh = 0;
 
-  static std::shared_ptr<const SvgBands> of(const std::string& text, int natural_w, int natural_h) {
-    const size_t open = text.find("<svg");
-    const size_t close = open == std::string::npos ? open : text.find('>', open);
-    if (close == std::string::npos || text[close - 1] == '/') return nullptr;
-    std::string tag = text.substr(open + 4, close - open - 4);
+  static std::shared_ptr<const SvgBands> of(std::shared_ptr<const std::string> source, int natural_w, int natural_h) {
+    const auto root = svg_root(*source);
+    if (!root || (*source)[root->close - 1] == '/') return nullptr;
+    std::string tag = source->substr(root->open + 4, root->close - root->open - 4);
     if (tag.find("preserveAspectRatio") != std::string::npos) return nullptr;
     auto bands = std::make_shared<SvgBands>();
     bands->width = static_cast<float>(natural_w);
     bands->height = static_cast<float>(natural_h);
     bands->vw = bands->width;
     bands->vh = bands->height;
-    if (const size_t box = tag.find("viewBox=\""); box != std::string::npos) {
-      if (std::sscanf(tag.c_str() + box + 9, "%f %f %f %f", &bands->vx, &bands->vy, &bands->vw, &bands->vh) != 4 ||
+    if (const auto box = find_attribute(tag, "viewBox")) {
+      if (std::sscanf(tag.c_str() + box->value, "%f %f %f %f", &bands->vx, &bands->vy, &bands->vw, &bands->vh) != 4 ||
           !(bands->vw > 0) || !(bands->vh > 0))
         return nullptr;
     }
-    for (std::string_view name : {"width", "height", "viewBox"}) strip_attribute(tag, name);
-    bands->head = text.substr(0, open);
-    bands->tag_rest = std::move(tag);
-    bands->body = text.substr(close);
+    for (std::string_view name : {"width", "height", "viewBox"})
+      if (const auto a = find_attribute(tag, name)) tag.erase(a->begin, a->end + 1 - a->begin);
+    bands->source = std::move(source);
+    bands->open = root->open;
+    bands->close = root->close;
+    bands->other_attributes = std::move(tag);
     return bands;
   }
 
@@ -130,10 +140,11 @@ struct SvgBands {
                   static_cast<double>(width), static_cast<double>(band_height), static_cast<double>(vx),
                   static_cast<double>(vy + static_cast<float>(first) / s * units), static_cast<double>(vw),
                   static_cast<double>(band_height * units));
-    std::string text;
-    text.reserve(head.size() + sizeof root + tag_rest.size() + body.size());
-    text.append(head).append(root).append(tag_rest).append(body);
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    const std::string_view text(*source);
+    std::string band;
+    band.reserve(text.size() + sizeof root);
+    band.append(text.substr(0, open)).append(root).append(other_attributes).append(text.substr(close));
+    SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, count) : nullptr;
     if (rw) SDL_RWclose(rw);
     return surface;
@@ -201,7 +212,7 @@ SpritePtr load_sprite_file(const std::string& file, const std::string& name) {
   auto texture = Texture::from_rasterizer(w, h, std::move(rasterize), name);
   // Big pictures (backdrops) are made in bands over several threads; a band
   // that fails leaves the picture to be made whole, which logs.
-  if (auto bands = texture ? SvgBands::of(*source, natural_w, natural_h) : nullptr) {
+  if (auto bands = texture ? SvgBands::of(source, natural_w, natural_h) : nullptr) {
     texture->set_bands({[bands](int width, int height, int& out_w, int& out_h) { bands->size(width, height, out_w, out_h); },
                         [bands](int width, int height, int first, int count) {
                           return bands->rows(width, height, first, count);

@@ -54,15 +54,17 @@ size_t SdlTextureCache::make_pixels(const DrawList& list) {
   to_make_.clear();
   for (const DrawCommand& c : list.commands) {
     Texture* t = c.texture.get();
-    // Only pictures without pixels are looked up: the steady frame's glyph
-    // atlases and pictures with pixels cost no search.
+    // Only pictures to be made are looked up: a steady frame's pictures have
+    // pixels or were uploaded at their version, and cost no search.
     if (c.index_count == 0 || !t || !t->needs_pixels()) continue;
     auto it = entries_.find(t->id());
     if (it != entries_.end() && it->second.texture && it->second.version == t->version()) continue;
     if (std::find(to_make_.begin(), to_make_.end(), t) == to_make_.end()) to_make_.push_back(t);
   }
   size_t made = 0;
-  if (to_make_.size() >= 2) {
+  // One picture alone is made on this thread, unless it is big enough to be
+  // shared out in bands: Texture::make_pixels decides.
+  if (!to_make_.empty()) {
     Texture::make_pixels(to_make_);
     for (const Texture* t : to_make_) made += t->has_pixels() ? 1 : 0;
   }

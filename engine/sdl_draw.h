@@ -29,8 +29,7 @@ class SdlTextureCache {
   SDL_Texture* get(const std::shared_ptr<Texture>& texture);
   // Makes the pixels of the list's vector pictures that get() would upload
   // and that have none, on a few threads (Texture::make_pixels), so get()
-  // only uploads them. Fewer than two: nothing here (get() makes a lone one).
-  // Returns how many pictures it had made.
+  // only uploads them. Returns how many pictures it had made.
   size_t make_pixels(const DrawList& list);
   // Frees the copies of textures that no longer exist.
   void prune();

@@ -293,7 +293,9 @@ void Texture::want_size(float width, float height) {
 }
 
 void Texture::release_pixels() {
-  if (rasterizer_) drop();
+  if (!rasterizer_) return;
+  if (surface_) released_version_ = version_;
+  drop();
 }
 
 int64_t Texture::live_pixel_bytes() { return g_live_pixel_bytes.load(); }

@@ -77,12 +77,14 @@ class Texture {
   // The size the pixels are (or will next be) made at.
   int pixel_width() const;
   int pixel_height() const;
-  // Frees the pixels of a vector picture; surface() makes them again.
+  // Frees the pixels of a vector picture once a backend holds its copy of
+  // them; surface() makes them again.
   void release_pixels();
-  // A vector picture with no pixels now, which surface() would make. A
-  // picture whose rasteriser failed is not tried again (its source does not
-  // change), so it is logged once and draws nothing.
-  bool needs_pixels() const { return rasterizer_ && !surface_ && !failed_; }
+  // A vector picture with no pixels now, which surface() would make, and
+  // whose pixels of this version no backend took. A picture whose rasteriser
+  // failed is not tried again (its source does not change), so it is logged
+  // once and draws nothing.
+  bool needs_pixels() const { return rasterizer_ && !surface_ && !failed_ && released_version_ != version_; }
   bool has_pixels() const { return surface_ != nullptr; }
   // Makes the pixels of those of `textures` that need them, spread over up to
   // min(count, hardware threads, 8) threads, the caller's among them; no
@@ -112,6 +114,7 @@ class Texture {
   mutable bool uniform_ = false;        // one colour: made small whatever the size drawn
   mutable bool failed_ = false;         // the rasteriser gave nothing
   mutable bool probed_ = false;         // known not to be of one colour
+  uint64_t released_version_ = 0;       // the version whose pixels were handed to a backend
 };
 
 }  // namespace engine

@@ -29,23 +29,19 @@ using SteadyClock = std::chrono::steady_clock;
 // What a request reports when libcurl could not be loaded.
 constexpr const char* kNoLibcurl = "libcurl is not available";
 
-// The libcurl functions the client calls. Each pointer has the type of the
-// function's own declaration; curl_easy_setopt and curl_easy_getinfo are
-// variadic and are called as such.
+// The libcurl functions the client calls, listed once: each becomes a
+// pointer of the function's own declared type (curl_easy_setopt and
+// curl_easy_getinfo are variadic and are called as such) and is resolved by
+// its name.
+#define SPIRITWALK_CURL_FUNCTIONS(X)                                                                     \
+  X(global_init) X(multi_init) X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) \
+  X(multi_info_read) X(multi_strerror) X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo)          \
+  X(easy_strerror)
+
 struct CurlApi {
-  decltype(&curl_global_init) global_init = nullptr;
-  decltype(&curl_multi_init) multi_init = nullptr;
-  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
-  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
-  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
-  decltype(&curl_multi_perform) multi_perform = nullptr;
-  decltype(&curl_multi_info_read) multi_info_read = nullptr;
-  decltype(&curl_multi_strerror) multi_strerror = nullptr;
-  decltype(&curl_easy_init) easy_init = nullptr;
-  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
-  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+#define SPIRITWALK_CURL_POINTER(name) decltype(&curl_##name) name = nullptr;
+  SPIRITWALK_CURL_FUNCTIONS(SPIRITWALK_CURL_POINTER)
+#undef SPIRITWALK_CURL_POINTER
 };
 
 // Fills `api` from the opened library; returns the first missing name, or
@@ -61,21 +57,12 @@ const char* resolve(void* library, CurlApi& api) {
     }
     slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(symbol);
   };
-  need(api.global_init, "curl_global_init");
-  need(api.multi_init, "curl_multi_init");
-  need(api.multi_cleanup, "curl_multi_cleanup");
-  need(api.multi_add_handle, "curl_multi_add_handle");
-  need(api.multi_remove_handle, "curl_multi_remove_handle");
-  need(api.multi_perform, "curl_multi_perform");
-  need(api.multi_info_read, "curl_multi_info_read");
-  need(api.multi_strerror, "curl_multi_strerror");
-  need(api.easy_init, "curl_easy_init");
-  need(api.easy_cleanup, "curl_easy_cleanup");
-  need(api.easy_setopt, "curl_easy_setopt");
-  need(api.easy_getinfo, "curl_easy_getinfo");
-  need(api.easy_strerror, "curl_easy_strerror");
+#define SPIRITWALK_CURL_RESOLVE(name) need(api.name, "curl_" #name);
+  SPIRITWALK_CURL_FUNCTIONS(SPIRITWALK_CURL_RESOLVE)
+#undef SPIRITWALK_CURL_RESOLVE
   return missing;
 }
+#undef SPIRITWALK_CURL_FUNCTIONS
 
 // curl_global_init, once per process for each library opened (a second
 // client of the same library shares the first one's result).

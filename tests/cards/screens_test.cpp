@@ -193,11 +193,9 @@ TEST(BackSide, ContentHeightFollowsTheDescription) {
 // ----- the shipped scene, as a player reaches it -----
 
 GameHarness::Options Developer() {
-  GameHarness::Options o;
-  o.test_scene = true;
-  o.developer = true;
   // The card screens in a running battle, not the tutorial before them.
-  o.tutorial_over = true;
+  GameHarness::Options o = GameHarness::Options::PastTutorial();
+  o.developer = true;
   return o;
 }
 

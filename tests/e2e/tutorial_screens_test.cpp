@@ -72,10 +72,7 @@ TEST(TutorialScreens, Screenshots) {
   const char* env = std::getenv("SPIRITWALK_TUT_SHOTS");
   if (!env || !*env) GTEST_SKIP() << "set SPIRITWALK_TUT_SHOTS to a folder to write them";
   const std::string dir = env;
-  GameHarness::Options o;
-  o.test_scene = true;
-  o.tutorial_over = true;
-  GameHarness h(o);
+  GameHarness h(GameHarness::Options::PastTutorial());
   testing_support::headless(h.engine()).set_window_size(750, 1334);
   ASSERT_TRUE(h.run_until_scene("Game"));
   h.run_for(3.0);
@@ -125,10 +122,7 @@ struct Road {
   NavigationManager* nav = nullptr;
 
   static GameHarness::Options Over() {
-    GameHarness::Options o;
-    o.test_scene = true;
-    o.tutorial_over = true;
-    return o;
+    return GameHarness::Options::PastTutorial();
   }
   Road() : h(Over()) {}
   void Start() {

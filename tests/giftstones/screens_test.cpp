@@ -33,11 +33,8 @@ namespace {
 using testing_support::GameHarness;
 
 GameHarness::Options TestScene() {
-  GameHarness::Options o;
-  o.test_scene = true;
   // The screens, not the tutorial that leads a new player to them.
-  o.tutorial_over = true;
-  return o;
+  return GameHarness::Options::PastTutorial();
 }
 
 // The battle runs and no panel moves.

@@ -104,11 +104,8 @@ class HeldHttp final : public platform::HttpClient {
 };
 
 GameHarness::Options StraightToGame() {
-  GameHarness::Options o;
-  o.test_scene = true;
   // The rewards' screens, not the tutorial that leads a new player to them.
-  o.tutorial_over = true;
-  return o;
+  return GameHarness::Options::PastTutorial();
 }
 
 void ReachGame(GameHarness& h) {

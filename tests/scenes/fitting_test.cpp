@@ -369,11 +369,8 @@ void NoTwoRunTogether(FitTable& table, const std::string& prefix, engine::Object
 class RuntimeRows : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameHarness::Options o;
-    o.test_scene = true;
     // The panels as a player who has played past the tutorial opens them.
-    o.tutorial_over = true;
-    h = std::make_unique<GameHarness>(o);
+    h = std::make_unique<GameHarness>(GameHarness::Options::PastTutorial());
     ASSERT_TRUE(h->run_until_scene("Game"));
     nav = h->manager<NavigationManager>();
     gui = h->manager<GUIManager>();

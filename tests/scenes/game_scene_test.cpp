@@ -47,12 +47,9 @@ class GameScene : public ::testing::Test {
 
   // Into "Game" straight from the boot, past the walk in.
   void Enter() {
-    GameHarness::Options o;
-    o.test_scene = true;
     // The screens' own behaviour, not the tutorial that leads a new player
     // to them (tests/e2e plays that): a game whose tutorial is over.
-    o.tutorial_over = true;
-    if (!h) h = std::make_unique<GameHarness>(o);
+    if (!h) h = std::make_unique<GameHarness>(GameHarness::Options::PastTutorial());
     ASSERT_TRUE(h->run_until_scene("Game"));
     h->run_for(1.5);
     gm = h->manager<GameManager>();
@@ -446,10 +443,8 @@ TEST_F(GameScene, TheDeveloperRowIsThereOnlyWithTheFlag) {
   EXPECT_EQ(h->find("DeveloperRow"), nullptr);
 
   h.reset();
-  GameHarness::Options o;
-  o.test_scene = true;
+  GameHarness::Options o = GameHarness::Options::PastTutorial();
   o.developer = true;
-  o.tutorial_over = true;
   h = std::make_unique<GameHarness>(o);
   ASSERT_TRUE(h->run_until_scene("Game"));
   h->run_for(1.5);

@@ -24,10 +24,7 @@ using testing_support::GameHarness;
 class IdlePause : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameHarness::Options o;
-    o.test_scene = true;
-    o.tutorial_over = true;
-    h = std::make_unique<GameHarness>(o);
+    h = std::make_unique<GameHarness>(GameHarness::Options::PastTutorial());
     ASSERT_TRUE(h->run_until_scene("Game"));
     nav = h->manager<NavigationManager>();
     pause = h->manager<PauseControl>();

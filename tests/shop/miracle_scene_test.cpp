@@ -31,10 +31,7 @@ engine::Object* In(GameHarness& h, const std::string& parent, const std::string&
 }
 
 TEST(MiracleScene, AVideoWatchedFromTheListPaysEssenceAndCountsForItsAchievement) {
-  GameHarness::Options o;
-  o.test_scene = true;
-  o.tutorial_over = true;
-  GameHarness h(o);
+  GameHarness h(GameHarness::Options::PastTutorial());
   ASSERT_TRUE(h.run_until_scene("Game"));
   ASSERT_TRUE(h.run_until([&] { return Idle(h); }, 300));
   h.run_for(3.0);

@@ -36,6 +36,15 @@ class GameHarness {
     // before the boot: for tests of other subsystems that need a running
     // battle, not the tutorial.
     bool tutorial_over = false;
+
+    // Straight into a battle whose tutorial is over: for the screens' own
+    // behaviour, not the tutorial that leads a new player to them.
+    static Options PastTutorial() {
+      Options o;
+      o.test_scene = true;
+      o.tutorial_over = true;
+      return o;
+    }
   };
 
   // What one tutorial step played: the stage (-1 none, or the independent
